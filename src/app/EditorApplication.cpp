@@ -1,29 +1,40 @@
 #include "app/EditorApplication.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "app/TformMain.h"
-#include "console/TformPrint.h"
+#include "app/ConnectionCommands.h"
+#include "app/MainWindow.h"
+#include "console/ConsoleCommands.h"
+#include "console/ConsoleWindow.h"
+#include "core/ConsoleLog.h"
+#include "core/EffectCatalogue.h"
+#include "core/SettingsFiles.h"
 #include "effects/EditHistory.h"
-#include "effects/TformFXsettings.h"
-#include "firmware/TformFirmwareUpgrade.h"
-#include "frontend/LinkErrorText.h"
+#include "effects/EffectCommands.h"
+#include "effects/EffectWindow.h"
+#include "firmware/FirmwareCommands.h"
+#include "firmware/FirmwareUpgradeDialog.h"
 #include "link/ConnectionDoctor.h"
-#include "link/D2xxAccess.h"
 #include "link/DeviceArrivalWatcher.h"
 #include "link/QtLinkEnvironment.h"
-#include "link/Transport.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtHttpClient.h"
 #include "platform/QtKnownFolders.h"
 #include "platform/QtResourceStore.h"
 #include "platform/QtShell.h"
-#include "update/TformNewVersionMsg.h"
-#include "update/TformUpdateUpdater.h"
+#include "prefs/PreferenceCommands.h"
+#include "protocol/StatusReply.h"
+#include "presets/PresetCommands.h"
+#include "session/PedalSession.h"
+#include "tunings/TuningCommands.h"
+#include "ui/ControlBinder.h"
+#include "ui/Styles.h"
+#include "update/NewVersionDialog.h"
+#include "update/UpdateCommands.h"
 #include "update/UpdateServer.h"
+#include "update/Updater.h"
 
 namespace {
 // The looks are style sheets over one base style, so they look alike on every platform.
@@ -38,6 +49,10 @@ Service& serviceOr(Service* given, std::unique_ptr<Service>& owned) {
     owned = std::make_unique<QtService>();
     return *owned;
 }
+
+// A window that is not the main one: closing it only hides it, and it never keeps the
+// editor running.
+void secondary(QWidget& window) { window.setAttribute(Qt::WA_QuitOnClose, false); }
 }  // namespace
 
 EditorApplication::EditorApplication(std::unique_ptr<varkunda::link::D2xx> driver,
@@ -48,13 +63,12 @@ EditorApplication::EditorApplication(std::unique_ptr<varkunda::link::D2xx> drive
 
 EditorApplication::EditorApplication(varkunda::link::D2xx& driver, EditorServices services) {
     useFusionBaseStyle();
-    access_ = std::make_unique<varkunda::link::D2xxAccess>(driver);
     createServices(services);
-    createTransport(services.linkEnvironment);
-    connectDeviceReports();
+    createSession(driver, services.linkEnvironment);
     connectDoctor(services.doctorSystem);
-    holdConsoleLinesUntilConsoleExists();
-    createWindows();
+    createWindowsAndCommands();
+    connectStatusReaders();
+    startUp(services.checkVersionAtStart);
     connectArrivals(services.arrivals);
 }
 
@@ -65,28 +79,32 @@ void EditorApplication::createServices(const EditorServices& services) {
     ResourceStore& resources =
         serviceOr<ResourceStore, QtResourceStore>(services.resources, ownedResources_);
     Shell& shell = serviceOr<Shell, QtShell>(services.shell, ownedShell_);
-    context_ = std::make_unique<EditorContext>(dialogs, folders, resources, shell, *access_);
-    context_->http = &serviceOr<HttpClient, QtHttpClient>(services.http, ownedHttp_);
-    context_->UpdateServerAddress =
+    HttpClient& http = serviceOr<HttpClient, QtHttpClient>(services.http, ownedHttp_);
+    console_ = std::make_unique<ConsoleLog>();
+    context_ =
+        std::make_unique<EditorContext>(dialogs, folders, resources, shell, http, *console_);
+    context_->updateServerAddress =
         services.updateServer.value_or(UpdateServer::ConfiguredBaseAddress());
 }
 
-// A failed driver call is shown in a message box; a lost device goes to whoever took the
-// context's DeviceLost hook.
-void EditorApplication::connectDeviceReports() {
-    access_->setErrorReporter([this](const varkunda::link::LinkError& error) {
-        context_->dialogs.showMessage(LinkErrorText(error));
-    });
-    access_->setDeviceLostHandler([this](const varkunda::link::LinkError& error) {
-        context_->DeviceLost(LinkErrorText(error));
-    });
+void EditorApplication::createSession(varkunda::link::D2xx& driver,
+                                      varkunda::link::LinkEnvironment* environment) {
+    if (!environment) {
+        ownedLinkEnvironment_ = std::make_unique<varkunda::link::QtLinkEnvironment>();
+        environment = ownedLinkEnvironment_.get();
+    }
+    catalogue_ = std::make_unique<EffectCatalogue>(*context_);
+    session_ = std::make_unique<PedalSession>(*context_, driver, *environment, *catalogue_);
+    controls_ = std::make_unique<ControlBinder>(*session_);
+    editHistory_ = std::make_unique<EditHistory>(
+        [environment] { return environment->now(); });
 }
 
 // The doctor names one cause with its fix; a system where all looks well, or where it
 // cannot tell, gives nothing to say.
 void EditorApplication::connectDoctor(const varkunda::link::DoctorSystem* system) {
     if (!system) return;
-    context_->DiagnoseConnection = [system = *system] {
+    context_->diagnoseConnection = [system = *system] {
         const varkunda::link::ConnectionDiagnosis diagnosis = DiagnoseConnection(system);
         if (diagnosis.cause == varkunda::link::ConnectionCause::AllFine ||
             diagnosis.cause == varkunda::link::ConnectionCause::CannotTell)
@@ -95,100 +113,100 @@ void EditorApplication::connectDoctor(const varkunda::link::DoctorSystem* system
     };
 }
 
+void EditorApplication::createWindowsAndCommands() {
+    EditorContext& context = *context_;
+    PedalSession& session = *session_;
+    ControlBinder& controls = *controls_;
+    firmwareUpgradeDialog_ = std::make_unique<FirmwareUpgradeDialog>(context, session, controls);
+    consoleWindow_ = std::make_unique<ConsoleWindow>(context, session);
+    effectWindow_ =
+        std::make_unique<EffectWindow>(context, session, *catalogue_, *editHistory_);
+    editHistory_->setTarget(effectWindow_.get());
+    updater_ = std::make_unique<Updater>(context);
+    newVersionDialog_ = std::make_unique<NewVersionDialog>(context, *updater_);
+    for (QWidget* window : {static_cast<QWidget*>(firmwareUpgradeDialog_.get()),
+                            static_cast<QWidget*>(consoleWindow_.get()),
+                            static_cast<QWidget*>(effectWindow_.get()),
+                            static_cast<QWidget*>(newVersionDialog_.get())})
+        secondary(*window);
+
+    connection_ = std::make_unique<ConnectionCommands>(context, session, controls);
+    effects_ = std::make_unique<EffectCommands>(
+        context, session, *effectWindow_, *editHistory_, controls,
+        [this] { return mainWindow_ ? mainWindow_->frameGeometry() : QRect(); });
+    presets_ = std::make_unique<PresetCommands>(context, session, *effectWindow_, controls);
+    tunings_ = std::make_unique<TuningCommands>(context, session, *effectWindow_, controls);
+    firmware_ = std::make_unique<FirmwareCommands>(context, session, *effectWindow_,
+                                                   *firmwareUpgradeDialog_, controls);
+    preferences_ = std::make_unique<PreferenceCommands>(context, session, controls);
+    update_ = std::make_unique<UpdateCommands>(context, *updater_, *newVersionDialog_);
+    consoleCommands_ = std::make_unique<ConsoleCommands>(*consoleWindow_, controls);
+
+    mainWindow_ = std::make_unique<MainWindow>(
+        context, session, controls,
+        QList<FeatureCommands*>{connection_.get(), effects_.get(), presets_.get(), tunings_.get(),
+                                firmware_.get(), preferences_.get(), update_.get(),
+                                consoleCommands_.get()});
+    controls.setPedalValuesCheck([this] { return effectWindow_->holdsPedalValues(); });
+    QObject::connect(mainWindow_.get(), &MainWindow::effectChosen, effects_.get(),
+                     &EffectCommands::showChosenEffect);
+}
+
+// The readers of a status reply, in the order they read it: the effect window's
+// settings, the pedal-wide menus, then the parameters.
+void EditorApplication::connectStatusReaders() {
+    PedalSession* session = session_.get();
+    QObject::connect(session, &PedalSession::statusReceived, effectWindow_.get(),
+                     &EffectWindow::showPedalSettings);
+    QObject::connect(session, &PedalSession::statusReceived, preferences_.get(),
+                     [this](const varkunda::protocol::StatusReply& reply) { preferences_->showBypassStorage(reply); });
+    QObject::connect(session, &PedalSession::statusReceived, tunings_.get(),
+                     [this](const varkunda::protocol::StatusReply& reply) { tunings_->showPedalRange(reply); });
+    QObject::connect(session, &PedalSession::statusReceived, preferences_.get(),
+                     [this](const varkunda::protocol::StatusReply& reply) { preferences_->showMidiChannel(reply); });
+    QObject::connect(session, &PedalSession::statusReceived, effectWindow_.get(),
+                     &EffectWindow::showPedalParameters);
+}
+
+void EditorApplication::startUp(bool checkVersion) {
+    CreateSettingsFolder(*context_, settings::kMakerFolder);
+    CreateSettingsSubfolder(*context_, settings::kMakerFolder, settings::kProductFolder);
+    update_->loadStartupSettings();
+    if (!checkVersion) update_->versionCheckTimer().stop();
+    preferences_->loadStartupSettings();
+    session_->findDevicesAtStartup();
+    catalogue_->load();
+    ApplySavedStyle(*context_);
+}
+
 void EditorApplication::connectArrivals(varkunda::link::DeviceArrivalWatcher* arrivals) {
     if (!arrivals) return;
-    TformMain* main = formMain_.get();
-    QObject::connect(arrivals, &varkunda::link::DeviceArrivalWatcher::devicesRemoved, main,
-                     &TformMain::DevicesRemoved);
-    QObject::connect(arrivals, &varkunda::link::DeviceArrivalWatcher::devicesArrived, main,
-                     &TformMain::DevicesArrived);
+    QObject::connect(arrivals, &varkunda::link::DeviceArrivalWatcher::devicesRemoved,
+                     connection_.get(), &ConnectionCommands::devicesRemoved);
+    QObject::connect(arrivals, &varkunda::link::DeviceArrivalWatcher::devicesArrived,
+                     connection_.get(), &ConnectionCommands::devicesArrived);
 }
 
-// The link logs to whatever console the context holds at the time of the line.
-void EditorApplication::createTransport(varkunda::link::LinkEnvironment* environment) {
-    if (!environment) {
-        ownedLinkEnvironment_ = std::make_unique<varkunda::link::QtLinkEnvironment>();
-        environment = ownedLinkEnvironment_.get();
-    }
-    varkunda::link::LinkLog log;
-    log.print = [this](const std::string& line) {
-        context_->ConsolePrint(QString::fromLatin1(line));
-    };
-    log.appendDirect = [this](const std::string& line) {
-        context_->ConsoleAppendDirect(QString::fromLatin1(line));
-    };
-    // The console takes lines printed in one go as one block.
-    log.printLines = [this](const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) context_->ConsolePrint(QString::fromLatin1(line));
-    };
-    transport_ =
-        std::make_unique<varkunda::link::Transport>(*access_, *environment, std::move(log));
-    context_->transport = transport_.get();
-}
-
-void EditorApplication::holdConsoleLinesUntilConsoleExists() {
-    context_->ConsolePrint = [this](const QString& text) { heldLines_.append({text, true}); };
-    context_->ConsoleAppendDirect = [this](const QString& text) {
-        heldLines_.append({text, false});
-    };
-}
-
-void EditorApplication::connectConsole() {
-    TformPrint* console = formPrint_.get();
-    for (const HeldLine& line : std::as_const(heldLines_)) {
-        if (line.scroll)
-            console->ConsolePrint(line.text);
-        else
-            console->ConsoleAppendDirect(line.text);
-    }
-    heldLines_.clear();
-    context_->ConsolePrint = [console](const QString& text) { console->ConsolePrint(text); };
-    context_->ConsoleAppendDirect = [console](const QString& text) {
-        console->ConsoleAppendDirect(text);
-    };
-}
-
-void EditorApplication::createWindows() {
-    const auto secondary = [](QWidget& window) { window.setAttribute(Qt::WA_QuitOnClose, false); };
-    editHistory_ = std::make_unique<EditHistory>(*context_);
-    context_->editHistory = editHistory_.get();
-    formMain_ = std::make_unique<TformMain>(*context_);
-    formFirmwareUpgrade_ = std::make_unique<TformFirmwareUpgrade>(*context_);
-    context_->formFirmwareUpgrade = formFirmwareUpgrade_.get();
-    secondary(*formFirmwareUpgrade_);
-    formMain_->controlStates().bind(Control::UpgradeFirmware,
-                                    formFirmwareUpgrade_->btnUpgradeFirmware);
-    formPrint_ = std::make_unique<TformPrint>(*context_);
-    context_->formPrint = formPrint_.get();
-    secondary(*formPrint_);
-    connectConsole();
-    formFXsettings_ = std::make_unique<TformFXsettings>(*context_);
-    context_->formFXsettings = formFXsettings_.get();
-    secondary(*formFXsettings_);
-    formNewVersionMsg_ = std::make_unique<TformNewVersionMsg>(*context_);
-    context_->formNewVersionMsg = formNewVersionMsg_.get();
-    secondary(*formNewVersionMsg_);
-    formUpdateUpdater_ = std::make_unique<TformUpdateUpdater>(*context_);
-    context_->formUpdateUpdater = formUpdateUpdater_.get();
-    secondary(*formUpdateUpdater_);
-}
-
+// The views go before the session they show, and the session before the services.
 EditorApplication::~EditorApplication() {
-    // Windows go in reverse order of creation; none of them outlives what it uses.
-    context_->formUpdateUpdater = nullptr;
-    formUpdateUpdater_.reset();
-    context_->formNewVersionMsg = nullptr;
-    formNewVersionMsg_.reset();
-    context_->formFXsettings = nullptr;
-    formFXsettings_.reset();
-    holdConsoleLinesUntilConsoleExists();
-    context_->formPrint = nullptr;
-    formPrint_.reset();
-    context_->formFirmwareUpgrade = nullptr;
-    formFirmwareUpgrade_.reset();
-    formMain_.reset();
-    context_->editHistory = nullptr;
+    mainWindow_.reset();
+    consoleCommands_.reset();
+    update_.reset();
+    preferences_.reset();
+    firmware_.reset();
+    tunings_.reset();
+    presets_.reset();
+    effects_.reset();
+    connection_.reset();
+    newVersionDialog_.reset();
+    updater_.reset();
+    editHistory_->setTarget(nullptr);
+    effectWindow_.reset();
+    consoleWindow_.reset();
+    firmwareUpgradeDialog_.reset();
     editHistory_.reset();
+    controls_.reset();
+    session_.reset();
 }
 
-void EditorApplication::show() { formMain_->show(); }
+void EditorApplication::show() { mainWindow_->show(); }

@@ -1,32 +1,40 @@
 #pragma once
 
 #include <QString>
-#include <QVector>
-#include <functional>
 #include <memory>
 #include <optional>
 
-#include "app/EditorContext.h"
+#include "core/EditorContext.h"
 
+class ConnectionCommands;
+class ConsoleCommands;
+class ConsoleLog;
+class ConsoleWindow;
+class ControlBinder;
 class Dialogs;
 class EditHistory;
+class EffectCatalogue;
+class EffectCommands;
+class EffectWindow;
+class FirmwareCommands;
+class FirmwareUpgradeDialog;
 class HttpClient;
 class KnownFolders;
+class MainWindow;
+class NewVersionDialog;
+class PedalSession;
+class PreferenceCommands;
+class PresetCommands;
 class ResourceStore;
 class Shell;
-class TformMain;
-class TformFirmwareUpgrade;
-class TformPrint;
-class TformFXsettings;
-class TformNewVersionMsg;
-class TformUpdateUpdater;
+class TuningCommands;
+class UpdateCommands;
+class Updater;
 
 namespace varkunda::link {
 class D2xx;
-class D2xxAccess;
 class DeviceArrivalWatcher;
 class LinkEnvironment;
-class Transport;
 struct DoctorSystem;
 }  // namespace varkunda::link
 
@@ -49,12 +57,14 @@ struct EditorServices {
     // The system the connection doctor examines when no pedal is found or a port does not
     // open; null: no doctor (the software pedal and the vendor library need none).
     const varkunda::link::DoctorSystem* doctorSystem = nullptr;
+    // Start-up arms the version check one second later; off for tests that do not want it.
+    bool checkVersionAtStart = true;
 };
 
-// The whole editor: the services, the device access on the given driver, the shared
-// context and the six windows, created in their fixed order (main window first, its
-// start-up running before any other window exists). Console lines logged before the
-// console exists are kept and shown once it does.
+// The whole editor: the services, the session on the given driver, the windows as its
+// views and the features' commands, wired together here and nowhere else. Construction
+// runs the start-up sequence; console lines logged before the console exists are kept
+// and shown once it does.
 class EditorApplication {
 public:
     explicit EditorApplication(varkunda::link::D2xx& driver, EditorServices services = {});
@@ -68,29 +78,32 @@ public:
     void show();
 
     EditorContext& context() { return *context_; }
-    varkunda::link::D2xxAccess& access() { return *access_; }
-    varkunda::link::Transport& transport() { return *transport_; }
-    TformMain& formMain() { return *formMain_; }
-    TformFirmwareUpgrade& formFirmwareUpgrade() { return *formFirmwareUpgrade_; }
-    TformPrint& formPrint() { return *formPrint_; }
-    TformFXsettings& formFXsettings() { return *formFXsettings_; }
-    TformNewVersionMsg& formNewVersionMsg() { return *formNewVersionMsg_; }
-    TformUpdateUpdater& formUpdateUpdater() { return *formUpdateUpdater_; }
+    PedalSession& session() { return *session_; }
+    EffectCatalogue& catalogue() { return *catalogue_; }
+    EditHistory& editHistory() { return *editHistory_; }
+    MainWindow& mainWindow() { return *mainWindow_; }
+    EffectWindow& effectWindow() { return *effectWindow_; }
+    ConsoleWindow& consoleWindow() { return *consoleWindow_; }
+    FirmwareUpgradeDialog& firmwareUpgradeDialog() { return *firmwareUpgradeDialog_; }
+    NewVersionDialog& newVersionDialog() { return *newVersionDialog_; }
+    Updater& updater() { return *updater_; }
+    ConnectionCommands& connection() { return *connection_; }
+    EffectCommands& effects() { return *effects_; }
+    PresetCommands& presets() { return *presets_; }
+    TuningCommands& tunings() { return *tunings_; }
+    FirmwareCommands& firmware() { return *firmware_; }
+    PreferenceCommands& preferences() { return *preferences_; }
+    UpdateCommands& update() { return *update_; }
+    ConsoleCommands& consoleCommands() { return *consoleCommands_; }
 
 private:
     void createServices(const EditorServices& services);
-    void createTransport(varkunda::link::LinkEnvironment* environment);
-    void connectDeviceReports();
+    void createSession(varkunda::link::D2xx& driver, varkunda::link::LinkEnvironment* environment);
     void connectDoctor(const varkunda::link::DoctorSystem* system);
+    void createWindowsAndCommands();
+    void connectStatusReaders();
     void connectArrivals(varkunda::link::DeviceArrivalWatcher* arrivals);
-    void holdConsoleLinesUntilConsoleExists();
-    void connectConsole();
-    void createWindows();
-
-    struct HeldLine {
-        QString text;
-        bool scroll;
-    };
+    void startUp(bool checkVersion);
 
     std::unique_ptr<varkunda::link::D2xx> ownedDriver_;
     std::unique_ptr<Dialogs> ownedDialogs_;
@@ -98,17 +111,27 @@ private:
     std::unique_ptr<ResourceStore> ownedResources_;
     std::unique_ptr<Shell> ownedShell_;
     std::unique_ptr<HttpClient> ownedHttp_;
-    std::unique_ptr<varkunda::link::D2xxAccess> access_;
-    std::unique_ptr<EditorContext> context_;
     std::unique_ptr<varkunda::link::LinkEnvironment> ownedLinkEnvironment_;
-    std::unique_ptr<varkunda::link::Transport> transport_;
-    QVector<HeldLine> heldLines_;
+    std::unique_ptr<ConsoleLog> console_;
+    std::unique_ptr<EditorContext> context_;
+    std::unique_ptr<EffectCatalogue> catalogue_;
+    std::unique_ptr<PedalSession> session_;
+    std::unique_ptr<ControlBinder> controls_;
     std::unique_ptr<EditHistory> editHistory_;
 
-    std::unique_ptr<TformMain> formMain_;
-    std::unique_ptr<TformFirmwareUpgrade> formFirmwareUpgrade_;
-    std::unique_ptr<TformPrint> formPrint_;
-    std::unique_ptr<TformFXsettings> formFXsettings_;
-    std::unique_ptr<TformNewVersionMsg> formNewVersionMsg_;
-    std::unique_ptr<TformUpdateUpdater> formUpdateUpdater_;
+    std::unique_ptr<FirmwareUpgradeDialog> firmwareUpgradeDialog_;
+    std::unique_ptr<ConsoleWindow> consoleWindow_;
+    std::unique_ptr<EffectWindow> effectWindow_;
+    std::unique_ptr<Updater> updater_;
+    std::unique_ptr<NewVersionDialog> newVersionDialog_;
+
+    std::unique_ptr<ConnectionCommands> connection_;
+    std::unique_ptr<EffectCommands> effects_;
+    std::unique_ptr<PresetCommands> presets_;
+    std::unique_ptr<TuningCommands> tunings_;
+    std::unique_ptr<FirmwareCommands> firmware_;
+    std::unique_ptr<PreferenceCommands> preferences_;
+    std::unique_ptr<UpdateCommands> update_;
+    std::unique_ptr<ConsoleCommands> consoleCommands_;
+    std::unique_ptr<MainWindow> mainWindow_;
 };

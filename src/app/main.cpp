@@ -6,9 +6,10 @@
 #include <initializer_list>
 #include <optional>
 
-#include "app/BuiltinResources.h"
+#include "app/ConnectionCommands.h"
 #include "app/EditorApplication.h"
-#include "app/TformMain.h"
+#include "core/BuiltinResources.h"
+#include "core/EditorContext.h"
 #include "frontend/LinkErrorText.h"
 #include "link/ConnectionDoctor.h"
 #include "link/DeviceArrivalWatcher.h"
@@ -115,8 +116,8 @@ int main(int argc, char** argv) {
                            [&editor, problem] { editor.context().dialogs.showMessage(problem); });
     if (linkAtStart)
         QTimer::singleShot(0, &app, [&editor] {
-            TformMain& main = editor.formMain();
-            if (main.menuConnect->isEnabled()) main.menuConnect->trigger();
+            QAction* link = editor.connection().linkAction();
+            if (link->isEnabled()) link->trigger();
         });
     return QApplication::exec();
 }

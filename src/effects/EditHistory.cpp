@@ -6,30 +6,12 @@
 #include <QUndoCommand>
 #include <utility>
 
-#include "app/EditorContext.h"
-#include "effects/EffectControls.h"
-#include "effects/TformFXsettings.h"
-#include "link/LinkEnvironment.h"
-#include "link/Transport.h"
+#include "effects/EditTarget.h"
 
 namespace {
 
 constexpr int kDialGestureId = 1;
 const QString kPresetStepName = QStringLiteral("Load Preset");
-
-// The control's caption as the window shows it; the parameter's name for a control
-// without one.
-QString StepName(std::size_t parameter) {
-    const effect_controls::EffectControl& control = effect_controls::ControlOf(parameter);
-    if (*control.text) return QString::fromLatin1(control.text);
-    if (control.caption) return QString::fromLatin1(control.caption->text);
-    return QString::fromLatin1(varkunda::protocol::kParameterInfo.at(parameter).name);
-}
-
-bool IsDial(std::size_t parameter) {
-    return std::holds_alternative<ArcDial * TformFXsettings::*>(
-        effect_controls::ControlOf(parameter).member);
-}
 
 }  // namespace
 
@@ -82,8 +64,8 @@ class EditHistory::Step : public QUndoCommand {
     bool recorded_ = true;
 };
 
-EditHistory::EditHistory(EditorContext& context, QObject* parent)
-    : QObject(parent), context_(context) {
+EditHistory::EditHistory(Clock clock, QObject* parent)
+    : QObject(parent), clock_(std::move(clock)) {
     actions_ = new QActionGroup(this);
     actions_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     undo_ = stack_.createUndoAction(actions_, QStringLiteral("Undo"));
@@ -105,9 +87,10 @@ EditHistory::~EditHistory() = default;
 
 void EditHistory::RecordControlChange(std::size_t parameter, const EditedValues& before,
                                       const EditedValues& after) {
-    const bool dial = IsDial(parameter);
-    Push(new Step(*this, StepName(parameter), dial ? std::optional(parameter) : std::nullopt,
-                  before, after, false));
+    if (!target_) return;
+    const bool dial = target_->isDial(parameter);
+    Push(new Step(*this, target_->controlName(parameter),
+                  dial ? std::optional(parameter) : std::nullopt, before, after, false));
 }
 
 // A preset that changes nothing is no step.
@@ -133,8 +116,7 @@ void EditHistory::DialReleased() { pressed_ = false; }
 void EditHistory::Restore(const EditedValues& values, bool immediately) {
     EndComparison();
     stepOpen_ = false;
-    if (TformFXsettings* effects = context_.formFXsettings)
-        effects->RestoreValues(values, immediately);
+    if (target_) target_->restoreValues(values, immediately);
 }
 
 void EditHistory::PedalValuesShown(bool changed) {
@@ -152,35 +134,32 @@ void EditHistory::Forget() {
 }
 
 void EditHistory::KeepA() {
-    TformFXsettings* effects = context_.formFXsettings;
-    if (!effects) return;
+    if (!target_) return;
     EndComparison();
-    a_ = effects->CurrentValues();
+    a_ = target_->currentValues();
     compare_->setEnabled(true);
 }
 
 // The pedal gets the differing parameters at once, as a loaded preset does.
 void EditHistory::CompareAB() {
-    TformFXsettings* effects = context_.formFXsettings;
-    if (!a_ || !effects) return;
+    if (!a_ || !target_) return;
     if (!side_) {
-        b_ = effects->CurrentValues();
-        plainCaption_ = effects->windowTitle();
+        b_ = target_->currentValues();
+        plainCaption_ = target_->caption();
     }
     side_ = side_ == Side::A ? Side::B : Side::A;
     stepOpen_ = false;
-    effects->RestoreValues(side_ == Side::A ? *a_ : b_, true);
-    effects->setWindowTitle(plainCaption_ +
-                            (side_ == Side::A ? QStringLiteral(" [A]") : QStringLiteral(" [B]")));
+    target_->restoreValues(side_ == Side::A ? *a_ : b_, true);
+    target_->setCaption(plainCaption_ +
+                        (side_ == Side::A ? QStringLiteral(" [A]") : QStringLiteral(" [B]")));
 }
 
 void EditHistory::EndComparison() {
     if (!side_) return;
     side_.reset();
-    if (TformFXsettings* effects = context_.formFXsettings) effects->setWindowTitle(plainCaption_);
+    if (target_) target_->setCaption(plainCaption_);
 }
 
 std::chrono::milliseconds EditHistory::Now() const {
-    return context_.transport ? context_.transport->environment().now()
-                              : std::chrono::milliseconds{0};
+    return clock_ ? clock_() : std::chrono::milliseconds{0};
 }

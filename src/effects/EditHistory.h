@@ -5,13 +5,14 @@
 #include <QUndoStack>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "effects/EditedValues.h"
 
+class EditTarget;
 class QAction;
 class QActionGroup;
-struct EditorContext;
 
 // The player's parameter edits in the effect window, for undo and redo, and the A/B
 // comparison. A step is one dial gesture (a drag, or moves of one dial less than 600 ms
@@ -32,7 +33,12 @@ class EditHistory : public QObject {
     // Moves of one dial closer together than this are one step.
     static constexpr std::chrono::milliseconds kGestureGap{600};
 
-    explicit EditHistory(EditorContext& context, QObject* parent = nullptr);
+    // The clock tells the moves of one gesture apart.
+    using Clock = std::function<std::chrono::milliseconds()>;
+
+    explicit EditHistory(Clock clock, QObject* parent = nullptr);
+    // The window whose edits are kept; the history does nothing without one.
+    void setTarget(EditTarget* target) { target_ = target; }
     ~EditHistory() override;
 
     QUndoStack& stack() { return stack_; }
@@ -73,7 +79,8 @@ class EditHistory : public QObject {
     void Restore(const EditedValues& values, bool immediately);
     std::chrono::milliseconds Now() const;
 
-    EditorContext& context_;
+    Clock clock_;
+    EditTarget* target_ = nullptr;
     QUndoStack stack_;
     QActionGroup* actions_ = nullptr;
     QAction* undo_ = nullptr;

@@ -1,24 +1,57 @@
 #pragma once
 
+#include <QObject>
 #include <functional>
 
-#include "app/StatusLine.h"
+#include "core/StatusLine.h"
+#include "ui/CommandPlaces.h"
 
+class ControlBinder;
+class EditHistory;
+class EffectWindow;
+class PedalSession;
+class QAction;
+class QRect;
 struct EditorContext;
-class TformFXsettings;
 
-// The main window's commands that send the effect window's choices to the pedal. Each
-// builds and logs its message, asks where the command asks, and only then sends it,
-// so nothing another sender does while a question is open can change what is written.
-// Each says whether it was declined, sent or not sent.
+// The effect parameters' commands: storing them on the pedal, the control assignments
+// and the footswitch mode (the main window's buttons), the Edit menu's undo, redo and
+// A/B, and opening the effect window for the effect chosen in the list.
+class EffectCommands : public QObject, public FeatureCommands {
+    Q_OBJECT
 
-// "Save Parameters": the nine assignable values with the store command (37 bytes).
-SendOutcome SaveParametersToPedal(EditorContext& context, const TformFXsettings& effects);
+public:
+    // `anchor` gives the main window's frame: the effect window opens beside it.
+    EffectCommands(EditorContext& context, PedalSession& session, EffectWindow& window,
+                   EditHistory& history, ControlBinder& controls, std::function<QRect()> anchor,
+                   QObject* parent = nullptr);
 
-// "Assign": the five control assignments (16 bytes). `setAssignEnabled` switches the
-// Assign button off for the pause after the write.
-SendOutcome UploadAssignments(EditorContext& context, TformFXsettings& effects,
-                              const std::function<void(bool)>& setAssignEnabled);
+    QList<MenuEntry> menuEntries() const override;
+    QList<ButtonEntry> buttonEntries() const override;
 
-// "Set Footswitch Mode": the short and long press choice (3 bytes), without a question.
-SendOutcome SendFootswitchMode(EditorContext& context, TformFXsettings& effects);
+    // The effect chosen in the list: its image is loaded and the window opened, unless
+    // the pedal's algorithm is too old for it.
+    void showChosenEffect();
+    void openWindow();
+
+    // Each command says whether it was declined, sent or not sent.
+    // "Save Parameters": the nine assignable values with the store command (37 bytes).
+    SendOutcome saveParameters();
+    // "Assign": the five control assignments (16 bytes).
+    SendOutcome assign();
+    // "Set Footswitch Mode": the short and long press choice (3 bytes), without a question.
+    SendOutcome setFootswitchMode();
+
+private:
+    void log(const QString& text);
+
+    EditorContext& context_;
+    PedalSession& session_;
+    EffectWindow& window_;
+    EditHistory& history_;
+    std::function<QRect()> anchor_;
+    QAction* saveParameters_ = nullptr;
+    QAction* assign_ = nullptr;
+    QAction* setFootswitchMode_ = nullptr;
+    QAction* editSeparator_ = nullptr;
+};

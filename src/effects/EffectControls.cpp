@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "effects/FXsettingsTexts.h"
+#include "effects/EffectTexts.h"
 #include "protocol/Parameters.h"
 
 namespace effect_controls {
 namespace {
 
 namespace param = varkunda::protocol::param;
-using W = TformFXsettings;
+using W = EffectWindow;
 
 constexpr int kDialWidth = 58;
 constexpr int kDialHeight = 62;
@@ -19,12 +19,11 @@ constexpr int kSwitchHeight = 22;
 
 }  // namespace
 
-const std::array<EffectControl, kControlCount>& Controls() {
+const std::array<EffectControl, kControlCount>& Table::Controls() {
     static const std::array<EffectControl, kControlCount> controls = {{
         {.member = &W::dialDry,
          .name = "dialDry",
          .parameter = param::kDry,
-         .changed = &W::dialDryChange,
          .group = Group::Window,
          .place = {15, 8, kDialWidth, kDialHeight},
          .text = "Dry",
@@ -32,7 +31,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dialSubMix,
          .name = "dialSubMix",
          .parameter = param::kSubMix,
-         .changed = &W::dialSubMixChange,
          .group = Group::Window,
          .place = {15, 72, kDialWidth, kDialHeight},
          .text = "Sub Mix",
@@ -40,7 +38,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dialMinus1Oct,
          .name = "dialMinus1Oct",
          .parameter = param::kMinus1Oct,
-         .changed = &W::dialMinus1OctChange,
          .group = Group::Window,
          .place = {75, 8, kDialWidth, kDialHeight},
          .text = "-1 OCT",
@@ -48,7 +45,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dialMinus2Oct,
          .name = "dialMinus2Oct",
          .parameter = param::kMinus2Oct,
-         .changed = &W::dialMinus2OctChange,
          .group = Group::Window,
          .place = {75, 72, kDialWidth, kDialHeight},
          .text = "-2 OCT",
@@ -56,7 +52,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::swtWave,
          .name = "swtWave",
          .parameter = param::kWave,
-         .changed = &W::swtWaveSwitch,
          .group = Group::Window,
          .place = {136, 33, kSwitchWidth, kSwitchHeight},
          .enabled = false,
@@ -64,7 +59,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dialLowPass,
          .name = "dialLowPass",
          .parameter = param::kLowPass,
-         .changed = &W::dialLPFChange,
          .group = Group::Window,
          .place = {15, 136, kDialWidth, kDialHeight},
          .text = "Low Pass",
@@ -72,7 +66,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dialHighPass,
          .name = "dialHighPass",
          .parameter = param::kHighPass,
-         .changed = &W::dialHPFChange,
          .group = Group::Window,
          .place = {75, 136, kDialWidth, kDialHeight},
          .text = "High Pass",
@@ -80,7 +73,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dial1stHarmonic,
          .name = "dial1stHarmonic",
          .parameter = param::kFirstHarmonic,
-         .changed = &W::dial1stHarmonicChange,
          .group = Group::Harmonic,
          .place = {1, 5, 74, kDialHeight},
          .text = "1st Harmonic",
@@ -90,7 +82,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::swtSplit,
          .name = "swtSplit",
          .parameter = param::kSplit,
-         .changed = &W::swtSplitSwitch,
          .group = Group::Window,
          .place = {136, 76, kSwitchWidth, kSwitchHeight},
          .enabled = false,
@@ -98,7 +89,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dialRange,
          .name = "dialRange",
          .parameter = param::kRange,
-         .changed = &W::dialRangeChange,
          .group = Group::Window,
          .place = {15, 200, kDialWidth, kDialHeight},
          .text = "Range",
@@ -106,7 +96,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dialInputLevel,
          .name = "dialInputLevel",
          .parameter = param::kInputLevel,
-         .changed = &W::OnChange_dialInputLevel,
          .group = Group::Window,
          .place = {203, 8, 72, kDialHeight},
          .text = "Input Level",
@@ -115,7 +104,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dialClipWave,
          .name = "dialClipWave",
          .parameter = param::kWaveClip,
-         .changed = &W::dialClipWaveChange,
          .group = Group::Window,
          .place = {203, 72, 72, kDialHeight},
          .text = "Wave Clip",
@@ -123,7 +111,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::cmbVariableWavePitch,
          .name = "cmbVariableWavePitch",
          .parameter = param::kHarmonicPitch,
-         .changed = &W::VariWavePitchOnChange,
          .group = Group::Harmonic,
          .place = {79, 38, 68, 22},
          .hint = &fxtexts::kHintHarmonicPitch,
@@ -131,7 +118,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::chkDominantNoteCut,
          .name = "chkDominantNoteCut",
          .parameter = param::kDominantNotesCut,
-         .changed = &W::chkDominantNoteCutChange,
          .group = Group::Tracking,
          .place = {6, 74, 144, 20},
          .text = "Dominant Notes Cut",
@@ -139,7 +125,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::chkHighNoteCut,
          .name = "chkHighNoteCut",
          .parameter = param::kHighNotesCut,
-         .changed = &W::chkHighNoteCutChange,
          .group = Group::Tracking,
          .place = {6, 96, 144, 20},
          .text = "High Notes Cut",
@@ -147,7 +132,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::dialDryHPF,
          .name = "dialDryHPF",
          .parameter = param::kDryHpf,
-         .changed = &W::dialDryHPFChange,
          .group = Group::Window,
          .place = {75, 200, kDialWidth, kDialHeight},
          .text = "Dry HPF",
@@ -156,7 +140,6 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::swtLimitRange,
          .name = "swtLimitRange",
          .parameter = param::kLimitRangeUp,
-         .changed = &W::swtLimitRangeSwitch,
          .group = Group::Window,
          .place = {136, 169, kSwitchWidth, kSwitchHeight},
          .hint = &fxtexts::kHintLimitRange,
@@ -164,14 +147,12 @@ const std::array<EffectControl, kControlCount>& Controls() {
         {.member = &W::swtNoiseGateStatus,
          .name = "swtNoiseGateStatus",
          .parameter = param::kNoiseGateStatus,
-         .changed = &W::swtNoiseGateStatusSwitch,
          .group = Group::NoiseGate,
          .place = {8, 28, kSwitchWidth, kSwitchHeight},
          .hint = &fxtexts::kHintNoiseGateStatus},
         {.member = &W::dialNoiseGateThreshold,
          .name = "dialNoiseGateThreshold",
          .parameter = param::kNoiseGateThreshold,
-         .changed = &W::dialNoiseGateThresholdChange,
          .group = Group::NoiseGate,
          .place = {88, 1, 62, 60},
          .text = "Threshold",

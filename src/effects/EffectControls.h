@@ -1,8 +1,8 @@
 #pragma once
 
 // The effect window's parameter controls, listed once: the component, the parameter it
-// edits, where it sits and the handler that hears it change. Building the window,
-// connecting it, sending and the read-back all walk this list.
+// edits and where it sits. Building the window, connecting it, sending and the
+// read-back all walk this list.
 
 #include <QRect>
 #include <QString>
@@ -13,13 +13,13 @@
 #include <utility>
 #include <variant>
 
-#include "effects/TformFXsettings.h"
+#include "effects/EffectWindow.h"
 
 namespace effect_controls {
 
 // The component of the window that holds the control; its type is the control's kind.
-using Member = std::variant<ArcDial * TformFXsettings::*, ToggleSwitch * TformFXsettings::*,
-                            QCheckBox * TformFXsettings::*, QComboBox * TformFXsettings::*>;
+using Member = std::variant<ArcDial * EffectWindow::*, ToggleSwitch * EffectWindow::*,
+                            QCheckBox * EffectWindow::*, QComboBox * EffectWindow::*>;
 
 // What a control sits in: the window itself or one of its framed groups.
 enum class Group { Window, Harmonic, Tracking, NoiseGate };
@@ -36,7 +36,6 @@ struct EffectControl {
     Member member;
     const char* name;  // object name: the member's name
     std::size_t parameter;
-    void (TformFXsettings::*changed)();  // the change handler
     Group group;
     QRect place;            // in the group
     const char* text = "";  // a dial's label, a check box's text
@@ -48,8 +47,13 @@ struct EffectControl {
 
 inline constexpr std::size_t kControlCount = 19;
 
+// The window's components are its own; the table names them.
+struct Table {
+    static const std::array<EffectControl, kControlCount>& Controls();
+};
+
 // One control per parameter, in the order the read-back sets them.
-const std::array<EffectControl, kControlCount>& Controls();
+inline const std::array<EffectControl, kControlCount>& Controls() { return Table::Controls(); }
 
 // The control of a parameter.
 const EffectControl& ControlOf(std::size_t parameter);
@@ -61,7 +65,7 @@ struct Overloaded : Visitors... {
 };
 
 template <typename... Visitors>
-void VisitComponent(TformFXsettings& window, const EffectControl& control, Visitors&&... visitors) {
+void VisitComponent(EffectWindow& window, const EffectControl& control, Visitors&&... visitors) {
     std::visit(
         [&](auto member) {
             Overloaded<std::decay_t<Visitors>...>{std::forward<Visitors>(visitors)...}(window.*

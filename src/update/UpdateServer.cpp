@@ -1,5 +1,9 @@
 #include "update/UpdateServer.h"
 
+#include "core/ConsoleLog.h"
+#include "core/EditorContext.h"
+#include "platform/Shell.h"
+
 #include <QHostAddress>
 
 #ifndef VARKUNDA_UPDATE_SERVER_DEFAULT
@@ -45,4 +49,9 @@ QUrl UpdateServer::address(const char* path) const {
     while (prefix.endsWith(u'/')) prefix.chop(1);
     url.setPath(prefix + QString::fromLatin1(path));
     return url;
+}
+
+void OpenUrl(EditorContext& context, const QString& url) {
+    if (!context.shell.openUrl(url))
+        context.console.print(QStringLiteral("Could not open %1 in the web browser").arg(url));
 }

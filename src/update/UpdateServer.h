@@ -14,6 +14,12 @@ inline constexpr auto kSupport = "/contact-us/";
 
 // A base address the editor may use: https://, or http:// on this computer's loopback
 // interface (a local test server). Anything else is refused and nothing is requested.
+struct EditorContext;
+
+// Asks the platform shell to open a web address in the default browser; a console line
+// says so when it cannot.
+void OpenUrl(EditorContext& context, const QString& url);
+
 class UpdateServer {
 public:
     // The environment variable VARKUNDA_UPDATE_SERVER, else the build's setting of the

@@ -1,0 +1,134 @@
+#include "firmware/FirmwareCommands.h"
+
+#include <QAction>
+#include <QDateTime>
+
+#include "core/EditorContext.h"
+#include "firmware/EraseSettingsTexts.h"
+#include "firmware/FirmwareUpgradeDialog.h"
+#include "link/BootloaderEntry.h"
+#include "platform/Dialogs.h"
+#include "presets/PresetFiles.h"
+#include "protocol/Messages.h"
+#include "session/PedalSession.h"
+#include "session/SendReports.h"
+#include "ui/ControlBinder.h"
+#include "ui/MenuItems.h"
+
+namespace {
+const QString kEnterBootloaderQuestion = QStringLiteral(
+    "To enter Firmware Upgrade Mode keep SHIFT button on the pedal pressed while clicking YES.");
+const QString kBootloaderEntered = QStringLiteral(
+    "Connection to bootloader succeeded. Release SHIFT button and go to Firmware Upgrade menu "
+    "and click Start Firmware Upgrade.");
+const QString kBootloaderNotEntered = QStringLiteral("Connection to bootloader failed");
+}  // namespace
+
+FirmwareCommands::FirmwareCommands(EditorContext& context, PedalSession& session,
+                                   EffectSettings& effects, FirmwareUpgradeDialog& upgradeDialog,
+                                   ControlBinder& controls, QObject* parent)
+    : QObject(parent),
+      context_(context),
+      session_(session),
+      effects_(effects),
+      upgradeDialog_(upgradeDialog) {
+    uploadSelected_ = new QAction(QStringLiteral("Upload Selected"), this);
+    loadFromFile_ = new QAction(QStringLiteral("Load Effect From File"), this);
+    upgradeMode_ = new QAction(QStringLiteral("Upgrade Mode"), this);
+    upgradeMode_->setCheckable(true);
+    startUpgrade_ = new QAction(QStringLiteral("Start Firmware Upgrade"), this);
+    eraseSettings_ = new QAction(QStringLiteral("Erase Settings"), this);
+    connect(uploadSelected_, &QAction::triggered, this, &FirmwareCommands::uploadSelected);
+    connect(loadFromFile_, &QAction::triggered, this, &FirmwareCommands::uploadFromFile);
+    ConnectWithoutAutoCheck(upgradeMode_, this, [this] { toggleUpgradeMode(); });
+    connect(startUpgrade_, &QAction::triggered, this, &FirmwareCommands::startFirmwareUpgrade);
+    connect(eraseSettings_, &QAction::triggered, this, &FirmwareCommands::eraseSettings);
+
+    // The mark shows whether the editor is on its way to the bootloader or there.
+    connect(&session_, &PedalSession::bootloaderLinkArmedChanged, this,
+            &FirmwareCommands::showUpgradeMode);
+    connect(&session_, &PedalSession::stateChanged, this, &FirmwareCommands::showUpgradeMode);
+
+    controls.bind(Control::UploadSelected, uploadSelected_);
+    controls.bind(Control::LoadEffectFromFile, loadFromFile_);
+    controls.bind(Control::UpgradeMode, upgradeMode_);
+    controls.bind(Control::StartFirmwareUpgrade, startUpgrade_);
+    controls.bind(Control::EraseSettings, eraseSettings_);
+}
+
+QList<MenuEntry> FirmwareCommands::menuEntries() const {
+    return {{MenuName::File, 30, loadFromFile_},
+            {MenuName::FirmwareUpgrade, 10, upgradeMode_},
+            {MenuName::FirmwareUpgrade, 20, startUpgrade_},
+            {MenuName::FirmwareUpgrade, 30, eraseSettings_}};
+}
+
+QList<ButtonEntry> FirmwareCommands::buttonEntries() const {
+    return {{MainButton::UploadSelected, uploadSelected_}};
+}
+
+void FirmwareCommands::showUpgradeMode() {
+    upgradeMode_->setChecked(session_.bootloaderLinkArmed() || session_.inBootloader());
+}
+
+// Unticking only unticks: the pedal is not sent into a bootloader the editor would then
+// ignore. Without a linked pedal on firmware 9 or newer the tick arms the legacy way.
+void FirmwareCommands::toggleUpgradeMode() {
+    if (upgradeMode_->isChecked()) {
+        session_.armBootloaderLink(false);
+        upgradeMode_->setChecked(false);
+        return;
+    }
+    if (!session_.isLinked() ||
+        session_.identity().firmware() < varkunda::link::kFirstFirmwareWithBootloaderMessage) {
+        session_.armBootloaderLink(true);
+        return;
+    }
+    enterBootloader();
+}
+
+// The question comes before anything is sent: a No leaves the pedal as it was, not in
+// bypass. The pedal goes to bypass only on its way into the bootloader.
+void FirmwareCommands::enterBootloader() {
+    upgradeMode_->setChecked(true);
+    if (context_.dialogs.askYesNo(kEnterBootloaderQuestion) == Dialogs::Answer::No) {
+        showUpgradeMode();
+        return;
+    }
+    session_.send(varkunda::protocol::BypassMessage(true));
+    const bool entered = !session_.enterBootloader();
+    showUpgradeMode();
+    if (!session_.isLinked()) return;
+    context_.dialogs.showMessage(entered ? kBootloaderEntered : kBootloaderNotEntered);
+}
+
+void FirmwareCommands::startFirmwareUpgrade() { upgradeDialog_.show(); }
+
+void FirmwareCommands::eraseSettings() {
+    bool savePresetFirst = true;
+    if (context_.dialogs.askYesNoWithCheckBox(erasetexts::Warning(), erasetexts::SavePresetFirst(),
+                                              savePresetFirst) == Dialogs::Answer::No)
+        return;
+    if (savePresetFirst &&
+        !savePresetBeforeErase(session_.requestStatus() == PedalSession::StatusEnd::Accepted))
+        return;
+    if (!RequireLinkedPedal(context_, session_, QStringLiteral("Erasing the EEPROM"))) return;
+    const auto sent = session_.eraseEeprom(QStringLiteral("50"));
+    if (!sent.ok())
+        ReportSendFailure(context_, session_, QStringLiteral("The EEPROM was not erased"), sent);
+}
+
+// The dated preset that lets the player bring the sound back after the erase.
+bool FirmwareCommands::savePresetBeforeErase(bool requestAccepted) {
+    const QString notErased = QStringLiteral("The settings were not erased");
+    const auto values =
+        presets::ValuesReadFromPedal(context_, effects_, requestAccepted, notErased);
+    if (!values) return false;
+    const bool saved =
+        presets::MakeFolder(context_) &&
+        presets::WriteFile(context_,
+                           presets::DatedFilePath(context_.folders, QDateTime::currentDateTime()),
+                           *values);
+    if (!saved) context_.dialogs.showMessage(notErased + QStringLiteral("."));
+    return saved;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ui/CommandPlaces.h"
+
+class ControlBinder;
+class EffectSettings;
+class FirmwareUpgradeDialog;
+class PedalSession;
+class QAction;
+struct EditorContext;
+
+// What reaches into the pedal's memory: the effect algorithm (the main window's Upload
+// Selected and File > Load Effect From File), the firmware (Firmware Upgrade > Upgrade
+// Mode and Start Firmware Upgrade) and the settings (Erase Settings).
+class FirmwareCommands : public QObject, public FeatureCommands {
+    Q_OBJECT
+
+public:
+    FirmwareCommands(EditorContext& context, PedalSession& session, EffectSettings& effects,
+                     FirmwareUpgradeDialog& upgradeDialog, ControlBinder& controls,
+                     QObject* parent = nullptr);
+
+    QList<MenuEntry> menuEntries() const override;
+    QList<ButtonEntry> buttonEntries() const override;
+
+    // Asks, then uploads the selected effect's built-in image; a pedal that answered is
+    // read again.
+    void uploadSelected();
+    // Asks for a .dat file, checks it, asks, then uploads it as it is.
+    void uploadFromFile();
+    // Ticking arms the legacy way (the next Link connects to the bootloader) or, with a
+    // linked pedal on firmware 9 or newer, asks and then sends the pedal into its
+    // bootloader. Unticking only unticks.
+    void toggleUpgradeMode();
+    void startFirmwareUpgrade();
+    // One question; with its box ticked the pedal's current parameters are first saved
+    // as a dated preset, and nothing is erased unless they were.
+    void eraseSettings();
+
+private:
+    void enterBootloader();
+    void showUpgradeMode();
+    // One algorithm upload after the question: bypass and its pause, reports on, the
+    // message `prepareMessage` gives (nothing sent when it gives none)
+    // and the bounded wait for the answer. True when the pedal answered.
+    bool runAlgorithmUpload(std::chrono::milliseconds bypassPause,
+                            const std::function<std::optional<std::string>()>& prepareMessage,
+                            bool logEachRead);
+    // The selected effect's image as hex text, with the console lines that go with it.
+    std::optional<std::string> selectedAlgorithmMessage();
+    bool savePresetBeforeErase(bool requestAccepted);
+    void showStatus(const QString& text);
+    void log(const QString& text);
+
+    EditorContext& context_;
+    PedalSession& session_;
+    EffectSettings& effects_;
+    FirmwareUpgradeDialog& upgradeDialog_;
+    // Where the open dialog for algorithm files starts: the folder of the last file chosen.
+    QString algorithmFolder_;
+    QAction* uploadSelected_ = nullptr;
+    QAction* loadFromFile_ = nullptr;
+    QAction* upgradeMode_ = nullptr;
+    QAction* startUpgrade_ = nullptr;
+    QAction* eraseSettings_ = nullptr;
+};

@@ -1,0 +1,55 @@
+#include "presets/PresetCommands.h"
+
+#include <QAction>
+
+#include "core/EditorContext.h"
+#include "effects/EffectSettings.h"
+#include "platform/Dialogs.h"
+#include "presets/PresetFiles.h"
+#include "session/PedalSession.h"
+#include "session/SendReports.h"
+#include "ui/ControlBinder.h"
+
+namespace {
+const QString kFilter = QString::fromLatin1(presets::kFilter);
+}  // namespace
+
+PresetCommands::PresetCommands(EditorContext& context, PedalSession& session,
+                               EffectSettings& effects, ControlBinder& controls, QObject* parent)
+    : QObject(parent), context_(context), session_(session), effects_(effects) {
+    load_ = new QAction(QStringLiteral("Load Preset"), this);
+    save_ = new QAction(QStringLiteral("Save Preset"), this);
+    connect(load_, &QAction::triggered, this, &PresetCommands::loadPreset);
+    connect(save_, &QAction::triggered, this, &PresetCommands::savePreset);
+    controls.bind(Control::LoadPreset, load_);
+    controls.bind(Control::SavePreset, save_);
+}
+
+QList<MenuEntry> PresetCommands::menuEntries() const {
+    return {{MenuName::File, 10, load_}, {MenuName::File, 20, save_}};
+}
+
+void PresetCommands::savePreset() {
+    if (!RequireLinkedPedal(context_, session_, QStringLiteral("Saving a preset"))) return;
+    const bool accepted = session_.requestStatus() == PedalSession::StatusEnd::Accepted;
+    const auto values = presets::ValuesReadFromPedal(context_, effects_, accepted,
+                                                     QStringLiteral("No preset was saved"));
+    if (!values || !presets::MakeFolder(context_)) return;
+    const QString name = context_.dialogs.saveFileName(
+        QString::fromLatin1(presets::kSaveCaption), presets::FolderPath(context_.folders), kFilter);
+    if (name.isEmpty()) return;
+    presets::WriteFile(context_, presets::WithTxtExtension(name), *values);
+}
+
+void PresetCommands::loadPreset() {
+    if (!RequireLinkedPedal(context_, session_, QStringLiteral("Loading a preset")) ||
+        !presets::MakeFolder(context_))
+        return;
+    const QString name = context_.dialogs.openFileName(
+        QString::fromLatin1(presets::kOpenCaption), presets::FolderPath(context_.folders), kFilter);
+    if (name.isEmpty()) return;
+    const auto values = presets::ReadFile(context_, name);
+    if (!values) return;
+    presets::LogLoadedValues(context_, *values);
+    effects_.loadPreset(*values);
+}

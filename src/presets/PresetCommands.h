@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+#include "ui/CommandPlaces.h"
+
+class ControlBinder;
+class EffectSettings;
+class PedalSession;
+class QAction;
+struct EditorContext;
+
+// File > Load Preset and Save Preset: the effect window's parameters to and from preset
+// files in the preset folder.
+class PresetCommands : public QObject, public FeatureCommands {
+    Q_OBJECT
+
+public:
+    PresetCommands(EditorContext& context, PedalSession& session, EffectSettings& effects,
+                   ControlBinder& controls, QObject* parent = nullptr);
+
+    QList<MenuEntry> menuEntries() const override;
+
+    // The file holds what the pedal holds, or nothing is written.
+    void savePreset();
+    // A file that is not a preset as a whole changes nothing; otherwise the values go to
+    // the pedal through the effect window, each changed control sending at once.
+    void loadPreset();
+
+private:
+    EditorContext& context_;
+    PedalSession& session_;
+    EffectSettings& effects_;
+    QAction* load_ = nullptr;
+    QAction* save_ = nullptr;
+};
