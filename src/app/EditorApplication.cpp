@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "console/ConsoleCommands.h"
 #include "console/ConsoleWindow.h"
+#include "core/BuiltinResources.h"
 #include "core/ConsoleLog.h"
 #include "core/EffectCatalogue.h"
 #include "core/SettingsFiles.h"
@@ -61,7 +62,8 @@ EditorApplication::EditorApplication(std::unique_ptr<varkunda::link::D2xx> drive
     ownedDriver_ = std::move(driver);
 }
 
-EditorApplication::EditorApplication(varkunda::link::D2xx& driver, EditorServices services) {
+EditorApplication::EditorApplication(varkunda::link::D2xx& driver, EditorServices services)
+    : editorVersion_(services.editorVersion) {
     useFusionBaseStyle();
     createServices(services);
     createSession(driver, services.linkEnvironment);
@@ -139,7 +141,8 @@ void EditorApplication::createWindowsAndCommands() {
     firmware_ = std::make_unique<FirmwareCommands>(context, session, *effectWindow_,
                                                    *firmwareUpgradeDialog_, controls);
     preferences_ = std::make_unique<PreferenceCommands>(context, session, controls);
-    update_ = std::make_unique<UpdateCommands>(context, *updater_, *newVersionDialog_);
+    update_ = std::make_unique<UpdateCommands>(context, *updater_, *newVersionDialog_,
+                                               editorVersion_.value_or(GetAppVersionText()));
     consoleCommands_ = std::make_unique<ConsoleCommands>(*consoleWindow_, controls);
 
     mainWindow_ = std::make_unique<MainWindow>(

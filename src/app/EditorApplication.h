@@ -59,6 +59,8 @@ struct EditorServices {
     const varkunda::link::DoctorSystem* doctorSystem = nullptr;
     // Start-up arms the version check one second later; off for tests that do not want it.
     bool checkVersionAtStart = true;
+    // The editor's own version as the version check compares it; none is the build's.
+    std::optional<QString> editorVersion;
 };
 
 // The whole editor: the services, the session on the given driver, the windows as its
@@ -104,6 +106,7 @@ private:
     void connectStatusReaders();
     void connectArrivals(varkunda::link::DeviceArrivalWatcher* arrivals);
     void startUp(bool checkVersion);
+    std::optional<QString> editorVersion_;
 
     std::unique_ptr<varkunda::link::D2xx> ownedDriver_;
     std::unique_ptr<Dialogs> ownedDialogs_;

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "core/BuiltinResources.h"
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
 #include "core/SettingsFiles.h"
@@ -28,9 +27,13 @@ QAction* makeItem(QObject* parent, const QString& text, bool enabled) {
 }  // namespace
 
 UpdateCommands::UpdateCommands(EditorContext& context, Updater& updater,
-                               NewVersionDialog& dialog, QObject* parent)
-    : QObject(parent), context_(context), updater_(updater), dialog_(dialog) {
-    currentVersion_ = GetAppVersionText();
+                               NewVersionDialog& dialog, const QString& currentVersion,
+                               QObject* parent)
+    : QObject(parent),
+      context_(context),
+      updater_(updater),
+      dialog_(dialog),
+      currentVersion_(currentVersion) {
     support_ = makeItem(this, QStringLiteral("Support"), true);
     editorVersion_ =
         makeItem(this, QStringLiteral("Editor Version: ") + QStringLiteral(" ") + currentVersion_,

@@ -21,7 +21,7 @@ class UpdateCommands : public QObject, public FeatureCommands {
 
 public:
     UpdateCommands(EditorContext& context, Updater& updater, NewVersionDialog& dialog,
-                   QObject* parent = nullptr);
+                   const QString& currentVersion, QObject* parent = nullptr);
 
     QList<MenuEntry> menuEntries() const override;
     void menuOpened(MenuName menu) override;

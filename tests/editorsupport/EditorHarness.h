@@ -9,20 +9,21 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <chrono>
 #include <memory>
+#include <optional>
 
+#include "Find.h"
 #include "TestDoubles.h"
 #include "app/EditorApplication.h"
-#include "app/EditorContext.h"
-#include "app/SettingsFiles.h"
-#include "app/TformMain.h"
-#include "console/TformPrint.h"
-#include "link/D2xxAccess.h"
+#include "app/MainWindow.h"
+#include "console/ConsoleWindow.h"
+#include "core/EditorContext.h"
+#include "core/SettingsFiles.h"
 #include "link/LinkEnvironment.h"
-#include "platform/QtHttpClient.h"
 #include "link/backends/NoDeviceBackend.h"
+#include "platform/QtHttpClient.h"
+#include "session/PedalSession.h"
 
 class EditorHarness {
 public:
@@ -47,8 +48,9 @@ public:
         services.updateServer = updateServer;
         services.arrivals = arrivals;
         services.doctorSystem = doctorSystem;
+        services.checkVersionAtStart = runWebVersionCheck;
+        services.editorVersion = editorVersion;
         app_ = std::make_unique<EditorApplication>(driver_, services);
-        if (!runWebVersionCheck) app_->formMain().TimerCheckWebVersion->stop();
         return *app_;
     }
     void stop() { app_.reset(); }
@@ -56,9 +58,17 @@ public:
 
     EditorApplication& app() { return *app_; }
     EditorContext& context() { return app_->context(); }
-    TformMain& main() { return app_->formMain(); }
-    TformPrint& console() { return app_->formPrint(); }
-    QStringList consoleLines() { return app_->formPrint().Lines(); }
+    PedalSession& session() { return app_->session(); }
+    MainWindow& main() { return app_->mainWindow(); }
+    ConsoleWindow& console() { return app_->consoleWindow(); }
+    QStringList consoleLines() { return app_->consoleWindow().lines(); }
+
+    // A main-window menu item by its caption (submenus included), a main-window button by
+    // its caption, a main-window label by its name (deviceName, firmwareVersion,
+    // algorithmVersion, status).
+    QAction* item(const QString& caption) { return find::MenuItem(main(), caption); }
+    QPushButton* button(const QString& caption) { return find::Button(main(), caption); }
+    QString label(const char* name) { return find::Child<QLabel>(main(), name)->text(); }
 
     QString makerFile(const QString& name) const {
         return QDir(MakerFolderPath(folders)).filePath(name);
@@ -87,6 +97,7 @@ public:
     varkunda::link::FakeLinkEnvironment linkEnvironment;
     QString updateServer;
     bool runWebVersionCheck = false;
+    std::optional<QString> editorVersion;
     // The editor's own limit; a test of a silent server sets a shorter one.
     std::chrono::milliseconds httpTimeLimit{10000};
     // Replaces the client above when set.

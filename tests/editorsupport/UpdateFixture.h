@@ -1,7 +1,7 @@
 #pragma once
 
-// An editor whose update server is a loopback server, with the Part's own version
-// numbers: the tests set the editor's version after start-up (the build's is 1.0).
+// An editor whose update server is a loopback server, with version numbers of its own
+// numbers: the tests give the editor its version (the build's is 1.0).
 
 #include <QTest>
 #include <optional>
@@ -9,7 +9,8 @@
 #include "EditorHarness.h"
 #include "LoopbackHttpServer.h"
 #include "platform/HttpClient.h"
-#include "update/TformUpdateUpdater.h"
+#include "update/UpdateCommands.h"
+#include "update/Updater.h"
 #include "update/UpdateServer.h"
 
 // Records the requests and never answers.
@@ -23,22 +24,21 @@ struct UpdateFixture {
     UpdateFixture() { editor.updateServer = server.baseAddress(); }
 
     void start(const QString& currentVersion = QStringLiteral("1.17")) {
+        editor.editorVersion = currentVersion;
         editor.start();
-        editor.main().CurrentAppVersionText = currentVersion;
-        editor.app().formUpdateUpdater().Terminate = [this] { ++terminated; };
+        editor.app().updater().terminate = [this] { ++terminated; };
     }
 
     // Runs the version check and waits for the console lines it ends with.
     bool runCheck() {
-        editor.main().checkmostrecentversiononwebsite();
+        editor.app().update().checkLatestVersion();
         return QTest::qWaitFor([this] { return !editor.consoleLines().isEmpty(); }, 15000);
     }
 
     // Runs Update Now and waits until the action has ended.
     bool updateNow() {
-        editor.main().menuUpdateNowClick();
-        return QTest::qWaitFor([this] { return !editor.app().formUpdateUpdater().updateRunning(); },
-                               15000);
+        editor.app().updater().launchEditorUpdate();
+        return QTest::qWaitFor([this] { return !editor.app().updater().updateRunning(); }, 15000);
     }
 
     LoopbackHttpServer server;

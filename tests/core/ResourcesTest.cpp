@@ -5,8 +5,9 @@
 #include <QListWidget>
 
 #include "EditorHarness.h"
-#include "app/BuiltinResources.h"
-#include "app/TextFiles.h"
+#include "core/BuiltinResources.h"
+#include "core/EffectCatalogue.h"
+#include "core/TextFiles.h"
 
 namespace {
 
@@ -66,12 +67,12 @@ TEST(EffectList, FilledFromTheListResourceInOrder) {
     editor.resources.replace("OCTAVE", "Varkunda TZ5 0015\rVarkunda TZ5 0014\n");
     editor.start();
 
-    QListWidget& list = *editor.main().lstEffects;
+    QListWidget& list = *find::Child<QListWidget>(editor.main(), "effectList");
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(0)->text(), "Varkunda TZ5 0015");
     EXPECT_EQ(list.item(1)->text(), "Varkunda TZ5 0014");
-    EXPECT_EQ(editor.context().RequiredAlgorithmNumber, 15u);
-    EXPECT_EQ(editor.context().AlgorithmImageText,
+    EXPECT_EQ(editor.app().catalogue().requiredAlgorithm(), 15u);
+    EXPECT_EQ(editor.app().catalogue().names(),
               QStringList({"Varkunda TZ5 0015", "Varkunda TZ5 0014"}));
 }
 
@@ -80,7 +81,7 @@ TEST(EffectList, EntryWithoutAlgorithmNumberGivesTheBuiltinNumberAndAConsoleLine
     editor.resources.replace("OCTAVE", "Octaver\r\n");
     editor.start();
 
-    EXPECT_EQ(editor.context().RequiredAlgorithmNumber, 14u);
+    EXPECT_EQ(editor.app().catalogue().requiredAlgorithm(), 14u);
     ASSERT_EQ(editor.consoleLines().size(), 1);
     EXPECT_TRUE(editor.consoleLines()[0].contains("Octaver"));
     EXPECT_TRUE(editor.dialogs.shown.isEmpty());
@@ -93,21 +94,21 @@ TEST(EffectList, MissingListResourceIsReportedAndStartUpGoesOn) {
 
     EXPECT_EQ(editor.dialogs.messages,
               QStringList({"Error loading resource: Resource octave not found"}));
-    EXPECT_EQ(editor.main().lstEffects->count(), 0);
-    EXPECT_EQ(editor.context().RequiredAlgorithmNumber, 14u);
-    EXPECT_EQ(editor.main().LookItems.size(), 7);
+    EXPECT_EQ(find::Child<QListWidget>(editor.main(), "effectList")->count(), 0);
+    EXPECT_EQ(editor.app().catalogue().requiredAlgorithm(), 14u);
+    EXPECT_EQ(editor.item("Look")->menu()->actions().size(), 7);
 }
 
-TEST(EffectList, FailedLoadKeepsTheLinesLoadedBefore) {
+TEST(EffectList, FailedLoadKeepsTheImageLoadedBefore) {
     EditorHarness editor;
     editor.start();
-    EditorContext& context = editor.context();
-    ASSERT_TRUE(LoadResourceLines(context, "varkunda_tz5_0014"));
-    ASSERT_EQ(context.AlgorithmImageText.size(), 1);
-    EXPECT_EQ(context.AlgorithmImageText[0].size(), 8704);
+    EffectCatalogue& catalogue = editor.app().catalogue();
+    ASSERT_TRUE(catalogue.loadImage("Varkunda TZ5 0014"));
+    ASSERT_EQ(catalogue.imageLines().size(), 1);
+    EXPECT_EQ(catalogue.imageText().size(), 8704);
 
-    EXPECT_FALSE(LoadResourceLines(context, "Varkunda_TZ5_0099"));
-    EXPECT_EQ(context.AlgorithmImageText[0].size(), 8704);
+    EXPECT_FALSE(catalogue.loadImage("Varkunda TZ5 0099"));
+    EXPECT_EQ(catalogue.imageText().size(), 8704);
     EXPECT_EQ(editor.dialogs.messages.size(), 1);
 }
 

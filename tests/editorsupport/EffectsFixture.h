@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -10,10 +13,14 @@
 
 #include "EditorHarness.h"
 #include "app/EditorApplication.h"
-#include "app/EditorContext.h"
-#include "effects/TformFXsettings.h"
+#include "core/ConsoleLog.h"
+#include "core/EditorContext.h"
+#include "core/EffectCatalogue.h"
+#include "effects/ArcDial.h"
+#include "effects/EffectCommands.h"
+#include "effects/EffectWindow.h"
+#include "effects/ToggleSwitch.h"
 #include "link/D2xx.h"
-#include "link/D2xxAccess.h"
 #include "link/backends/SimulatedD2xx.h"
 #include "protocol/HexText.h"
 
@@ -61,7 +68,8 @@ inline QByteArray ImageLine(const std::array<std::uint16_t, 21>& table) {
 inline Bytes Hex(std::string_view text) { return varkunda::protocol::HexTextToBytes(text).value(); }
 
 // The whole editor on the software pedal, linked, with the effect window of the
-// built-in effect open and enabled.
+// built-in effect open and enabled, still at its own start values: the pedal stays
+// silent while it is linked, so nothing of it is read into the window.
 class EffectsFixture : public ::testing::Test {
   protected:
     EffectsFixture()
@@ -70,16 +78,15 @@ class EffectsFixture : public ::testing::Test {
           dialogs(harness.dialogs),
           folders(harness.folders),
           sleeps(harness.sleeps),
-          window(&app.formFXsettings()) {
-        const auto print = context.ConsolePrint;
-        context.ConsolePrint = [this, print](const QString& line) {
-            log << line;
-            print(line);
-        };
-        context.device.Open_USB_Device_By_Serial_Number(pedal().identity().serialNumber);
-        context.DeviceLinked = true;
-        context.SelectedEffectName = "Varkunda TZ5 0014";
-        harness.main().OpenEffectWindow();
+          window(&app.effectWindow()) {
+        QObject::connect(&context.console, &ConsoleLog::lineAdded, &context.console,
+                         [this](const QString& line) { log << line; });
+        pedal().injectFault(varkunda::sim::Fault::Silence);
+        app.session().link();
+        pedal().injectFault(varkunda::sim::Fault::None);
+        app.catalogue().select(0);
+        app.catalogue().loadSelected();
+        app.effects().openWindow();
         clearWrites();
         log.clear();
         dialogs.clear();
@@ -102,6 +109,17 @@ class EffectsFixture : public ::testing::Test {
         harness.resources.replace("VARKUNDA_TZ5_0014", image);
     }
 
+    // The window's controls by their object names.
+    template <typename Widget>
+    Widget* control(const char* name) {
+        return find::Child<Widget>(*window, name);
+    }
+    ArcDial* dial(const char* name) { return control<ArcDial>(name); }
+    ToggleSwitch* toggle(const char* name) { return control<ToggleSwitch>(name); }
+    QComboBox* list(const char* name) { return control<QComboBox>(name); }
+    QCheckBox* box(const char* name) { return control<QCheckBox>(name); }
+    QRadioButton* radio(const char* name) { return control<QRadioButton>(name); }
+
     RecordingSimulatedD2xx driver;
     EditorHarness harness{&driver};
     EditorApplication& app;
@@ -109,7 +127,7 @@ class EffectsFixture : public ::testing::Test {
     ScriptedDialogs& dialogs;
     TemporaryKnownFolders& folders;
     QList<int>& sleeps;
-    TformFXsettings* window;
+    EffectWindow* window;
     QStringList log;
 };
 

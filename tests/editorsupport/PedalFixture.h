@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "EditorHarness.h"
-#include "effects/TformFXsettings.h"
+#include "app/ConnectionCommands.h"
+#include "effects/EffectWindow.h"
 #include "link/backends/SimulatedD2xx.h"
 
 namespace pedal_test {
@@ -41,9 +42,10 @@ public:
     }
 
     varkunda::sim::PedalSimulator& pedal(std::size_t index = 0) { return *device.pedal(index); }
-    TformMain& main() { return editor.main(); }
+    MainWindow& main() { return editor.main(); }
     EditorContext& context() { return editor.context(); }
-    TformFXsettings& effects() { return editor.app().formFXsettings(); }
+    PedalSession& session() { return editor.session(); }
+    EffectWindow& effects() { return editor.app().effectWindow(); }
 
     // Everything the host wrote to a pedal since the last clearWire(), in order.
     Bytes wire(std::size_t index = 0) { return pedal(index).hostBytes(); }
@@ -61,7 +63,11 @@ public:
     void markConsole() { consoleMark_ = editor.consoleLines().size(); }
     QStringList consoleSinceMark() { return editor.consoleLines().mid(consoleMark_); }
 
-    void link() { main().menuConnect->trigger(); }
+    void link() { editor.app().connection().linkAction()->trigger(); }
+    QAction* item(const QString& caption) { return editor.item(caption); }
+    QPushButton* button(const QString& caption) { return editor.button(caption); }
+    QString label(const char* name) { return editor.label(name); }
+    QListWidget* effectList() { return find::Child<QListWidget>(main(), "effectList"); }
 
     varkunda::link::SimulatedD2xx device;
     EditorHarness editor;
