@@ -177,16 +177,15 @@ bool PedalSession::link() {
     enterControlState(EditorState::Linked);
     emit linked();
     emit identityChanged();
+    // The legacy way is for this one Link; every later one reads the pedal.
+    if (toBootloader) armBootloaderLink(false);
     if (toBootloader && opened.bootloaderConnected()) {
         setState(State::BootloaderConnected);
         enterControlState(EditorState::BootloaderConnected);
         return true;
     }
     // A pedal that is not in its bootloader is linked as at any Link.
-    if (toBootloader) {
-        armBootloaderLink(false);
-        setLineMode(vlink::LineMode::NormalLine);
-    }
+    if (toBootloader) setLineMode(vlink::LineMode::NormalLine);
     requestStatus();
     return true;
 }

@@ -100,12 +100,13 @@ public:
     void recheckDevices();
 
     // ---- Link ----
-    // Opens the device offered last. With Upgrade Mode armed (the legacy way) it then
-    // connects to the bootloader and reads nothing; a failed handshake leaves the line
-    // normal and the pedal is read as at any Link. True when the device opened.
+    // Opens the device offered last. Armed for the bootloader (the legacy way), this one
+    // Link then connects to the bootloader and reads nothing; a failed handshake leaves
+    // the line normal and the pedal is read as at any Link. True when the device opened.
     bool link();
     void unlink();
-    // The next Link connects to the pedal's bootloader instead of reading its state.
+    // The next Link (that one only) connects to the pedal's bootloader instead of
+    // reading its state.
     void armBootloaderLink(bool armed);
     bool bootloaderLinkArmed() const { return bootloaderLinkArmed_; }
     // The running firmware is asked into its bootloader, which must answer the handshake.
