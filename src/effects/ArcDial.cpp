@@ -170,8 +170,7 @@ void ArcDial::paintEvent(QPaintEvent*) {
     // zone it shows the nearer stop.
     const int shown = shownPosition(angle_);
     if (shown > 0) {
-        painter.setPen(
-            QPen(Role(*this, QPalette::Highlight), trackWidth, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(ValueMark(*this), trackWidth, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(arcRect, (360 + kMinimumStop) * 16, -shown * 16);
     }
 

@@ -43,14 +43,15 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const qreal radius = track.height() / 2.0;
     const bool on = isChecked();
     painter.setPen(QPen(Shade(*this, 0.55), 1.0));
-    painter.setBrush(on ? Role(*this, QPalette::Highlight) : Shade(*this, 0.3));
+    painter.setBrush(on ? ValueMark(*this) : Shade(*this, 0.3));
     painter.drawRoundedRect(track, radius, radius);
 
     const qreal thumbSize = track.height() - 4.0;
     const qreal thumbX = on ? track.right() - 2.0 - thumbSize : track.left() + 2.0;
     const QRectF thumb(thumbX, track.top() + 2.0, thumbSize, thumbSize);
     painter.setPen(QPen(Shade(*this, 0.6), 0.8));
-    painter.setBrush(on ? Role(*this, QPalette::HighlightedText) : Shade(*this, 0.04));
+    painter.setBrush(on && isEnabled() ? Role(*this, QPalette::HighlightedText)
+                                       : Shade(*this, 0.04));
     painter.drawEllipse(thumb);
 
     if (!text().isEmpty()) {

@@ -28,4 +28,10 @@ inline QColor Role(const QWidget& widget, QPalette::ColorRole role) {
     return widget.palette().color(GroupOf(widget), role);
 }
 
+// The colour that marks a value: the look's highlight, or a plain shade while the widget
+// takes no input, so a disabled control does not look live.
+inline QColor ValueMark(const QWidget& widget) {
+    return widget.isEnabled() ? Role(widget, QPalette::Highlight) : Shade(widget, 0.5);
+}
+
 }  // namespace widget_colours
