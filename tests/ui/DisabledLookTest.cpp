@@ -16,16 +16,21 @@
 
 namespace {
 
-// Whether some pixel has the colour's hue and a good part of its saturation, however
-// faded: a grey shade of a disabled control has neither.
+// Whether some pixel has the colour's hue with a good part of its saturation and
+// brightness, however faded: a grey shade of a disabled control has neither (and the
+// hue of a pixel near black means nothing).
 bool Draws(QWidget& widget, const QColor& colour) {
     widget.ensurePolished();
-    const QImage image = widget.grab().toImage();
+    // Drawn over the window's own background, so antialiased edges have real colours.
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(widget.palette().color(QPalette::Window));
+    widget.render(&image);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             const int hueApart = std::abs(pixel.hsvHue() - colour.hsvHue());
             if (pixel.hsvSaturation() * 2 > colour.hsvSaturation() &&
+                pixel.value() * 3 > colour.value() &&
                 std::min(hueApart, 360 - hueApart) < 15)
                 return true;
         }
@@ -45,10 +50,6 @@ class DisabledLook : public ::testing::TestWithParam<int> {
         QWidget window;
         window.resize(200, 100);
         QWidget* control = make(&window);
-        // Grey text drawn with coloured subpixel edges would pass for a colour.
-        QFont font = control->font();
-        font.setStyleStrategy(QFont::NoSubpixelAntialias);
-        control->setFont(font);
         control->resize(control->sizeHint().expandedTo(QSize(60, 60)));
         window.show();
         EXPECT_TRUE(Draws(*control, highlight)) << control->metaObject()->className();
