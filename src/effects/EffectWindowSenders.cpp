@@ -42,7 +42,7 @@ void EffectWindow::parameterControlChanged(std::size_t parameter) {
     const EditedValues before = std::exchange(settled_, after);
     if (showingPedalValues_ || restoring_ || sendImmediately_ || after.values == before.values)
         return;
-    history_.RecordControlChange(parameter, before, after);
+    history_.recordControlChange(parameter, before, after);
 }
 
 EditedValues EffectWindow::currentValues() const {
