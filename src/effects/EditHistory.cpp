@@ -28,7 +28,7 @@ class EditHistory::Step : public QUndoCommand {
           before_(before),
           after_(after),
           immediately_(immediately),
-          time_(history.Now()),
+          time_(history.now()),
           drag_(history.pressed_ ? history.presses_ : 0),
           joinsLast_(history.stepOpen_) {}
 
@@ -46,10 +46,10 @@ class EditHistory::Step : public QUndoCommand {
         return true;
     }
 
-    void undo() override { history_.Restore(before_, immediately_); }
+    void undo() override { history_.restore(before_, immediately_); }
     void redo() override {
         if (std::exchange(recorded_, false)) return;
-        history_.Restore(after_, immediately_);
+        history_.restore(after_, immediately_);
     }
 
   private:
@@ -79,69 +79,69 @@ EditHistory::EditHistory(Clock clock, QObject* parent)
         action->setShortcutContext(Qt::WindowShortcut);
         actions_->addAction(action);
     }
-    connect(keepA_, &QAction::triggered, this, &EditHistory::KeepA);
-    connect(compare_, &QAction::triggered, this, &EditHistory::CompareAB);
+    connect(keepA_, &QAction::triggered, this, &EditHistory::keepA);
+    connect(compare_, &QAction::triggered, this, &EditHistory::compareAB);
 }
 
 EditHistory::~EditHistory() = default;
 
-void EditHistory::RecordControlChange(std::size_t parameter, const EditedValues& before,
+void EditHistory::recordControlChange(std::size_t parameter, const EditedValues& before,
                                       const EditedValues& after) {
     if (!target_) return;
     const bool dial = target_->isDial(parameter);
-    Push(new Step(*this, target_->controlName(parameter),
+    push(new Step(*this, target_->controlName(parameter),
                   dial ? std::optional(parameter) : std::nullopt, before, after, false));
 }
 
 // A preset that changes nothing is no step.
-void EditHistory::RecordPresetLoad(const EditedValues& before, const EditedValues& after) {
-    EndComparison();
+void EditHistory::recordPresetLoad(const EditedValues& before, const EditedValues& after) {
+    endComparison();
     if (before == after) return;
-    Push(new Step(*this, kPresetStepName, std::nullopt, before, after, true));
+    push(new Step(*this, kPresetStepName, std::nullopt, before, after, true));
 }
 
-void EditHistory::Push(Step* step) {
-    EndComparison();
+void EditHistory::push(Step* step) {
+    endComparison();
     stack_.push(step);
     stepOpen_ = true;
 }
 
-void EditHistory::DialPressed() {
+void EditHistory::dialPressed() {
     ++presses_;
     pressed_ = true;
 }
 
-void EditHistory::DialReleased() { pressed_ = false; }
+void EditHistory::dialReleased() { pressed_ = false; }
 
-void EditHistory::Restore(const EditedValues& values, bool immediately) {
-    EndComparison();
+void EditHistory::restore(const EditedValues& values, bool immediately) {
+    endComparison();
     stepOpen_ = false;
     if (target_) target_->restoreValues(values, immediately);
 }
 
-void EditHistory::PedalValuesShown(bool changed) {
-    EndComparison();
+void EditHistory::pedalValuesShown(bool changed) {
+    endComparison();
     stepOpen_ = false;
     if (changed) stack_.clear();
 }
 
-void EditHistory::Forget() {
-    EndComparison();
+void EditHistory::forget() {
+    endComparison();
     stepOpen_ = false;
     stack_.clear();
     a_.reset();
     compare_->setEnabled(false);
 }
 
-void EditHistory::KeepA() {
+void EditHistory::keepA() {
     if (!target_) return;
-    EndComparison();
+    endComparison();
     a_ = target_->currentValues();
     compare_->setEnabled(true);
 }
 
 // The pedal gets the differing parameters at once, as a loaded preset does.
-void EditHistory::CompareAB() {
+void EditHistory::compareAB() {
     if (!a_ || !target_) return;
     if (!side_) {
         b_ = target_->currentValues();
@@ -154,12 +154,12 @@ void EditHistory::CompareAB() {
                         (side_ == Side::A ? QStringLiteral(" [A]") : QStringLiteral(" [B]")));
 }
 
-void EditHistory::EndComparison() {
+void EditHistory::endComparison() {
     if (!side_) return;
     side_.reset();
     if (target_) target_->setCaption(plainCaption_);
 }
 
-std::chrono::milliseconds EditHistory::Now() const {
+std::chrono::milliseconds EditHistory::now() const {
     return clock_ ? clock_() : std::chrono::milliseconds{0};
 }

@@ -50,34 +50,34 @@ class EditHistory : public QObject {
     QActionGroup* actions() const { return actions_; }
 
     // A player's change of one control from `before` to `after`.
-    void RecordControlChange(std::size_t parameter, const EditedValues& before,
+    void recordControlChange(std::size_t parameter, const EditedValues& before,
                              const EditedValues& after);
-    void RecordPresetLoad(const EditedValues& before, const EditedValues& after);
+    void recordPresetLoad(const EditedValues& before, const EditedValues& after);
     // The pointer went down on a dial or came up: a drag is one step however slow.
-    void DialPressed();
-    void DialReleased();
+    void dialPressed();
+    void dialReleased();
 
     // A status reply was shown in the effect window; `changed`: it held other values
     // than the window showed.
-    void PedalValuesShown(bool changed);
+    void pedalValuesShown(bool changed);
     // The window's values are no longer those of the pedal linked now: the history and
     // A go.
-    void Forget();
+    void forget();
 
-    void KeepA();
-    void CompareAB();
+    void keepA();
+    void compareAB();
     // Whether a comparison is on and which side is shown.
     enum class Side { A, B };
-    std::optional<Side> SideShown() const { return side_; }
+    std::optional<Side> sideShown() const { return side_; }
     // Ends a comparison on the side shown; the window's caption loses its mark.
-    void EndComparison();
+    void endComparison();
 
   private:
     class Step;
 
-    void Push(Step* step);
-    void Restore(const EditedValues& values, bool immediately);
-    std::chrono::milliseconds Now() const;
+    void push(Step* step);
+    void restore(const EditedValues& values, bool immediately);
+    std::chrono::milliseconds now() const;
 
     Clock clock_;
     EditTarget* target_ = nullptr;

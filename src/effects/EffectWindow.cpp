@@ -145,7 +145,7 @@ void EffectWindow::showForEffect() {
     if (effect != pedalValuesEffect_)
         forgetPedalValues();
     else
-        history_.EndComparison();
+        history_.endComparison();
     if (!effect.isEmpty()) setWindowTitle(effect);
     if (!catalogue_.loadImage(effect)) return;
     log("filecontent (first 128 bytes): " + catalogue_.imageText().left(256));
@@ -215,8 +215,8 @@ bool EffectWindow::eventFilter(QObject* watched, QEvent* event) {
         log("Right mouse button clicked!");
     // A drag of a dial is one step of the history however long it takes.
     if (qobject_cast<ArcDial*>(watched)) {
-        if (event->type() == QEvent::MouseButtonPress) history_.DialPressed();
-        if (event->type() == QEvent::MouseButtonRelease) history_.DialReleased();
+        if (event->type() == QEvent::MouseButtonPress) history_.dialPressed();
+        if (event->type() == QEvent::MouseButtonRelease) history_.dialReleased();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -100,9 +100,9 @@ void EffectWindow::readParameters(const protocol::StatusReply& reply) {
     holdsPedalValues_ = true;
     pedalValuesEffect_ = catalogue_.loadedName();
     if (samePedalValues)
-        history_.PedalValuesShown(changed);
+        history_.pedalValuesShown(changed);
     else
-        history_.Forget();
+        history_.forget();
 }
 
 // A dial the pedal counts in steps holds the word its last move sent, not a step.
@@ -133,7 +133,7 @@ bool EffectWindow::holdsPedalValues() const {
 
 void EffectWindow::forgetPedalValues() {
     holdsPedalValues_ = false;
-    history_.Forget();
+    history_.forget();
 }
 
 // Sets a control from its parameter's value; a value its kind cannot show leaves a
@@ -186,5 +186,5 @@ void EffectWindow::loadPreset(const std::vector<protocol::PresetValue>& values) 
     for (std::size_t i = 0; i < values.size() && i < parameters_.size(); ++i)
         parameters_.value(i) = values[i].value;
     applyParametersToWindow(true);
-    history_.RecordPresetLoad(before, currentValues());
+    history_.recordPresetLoad(before, currentValues());
 }

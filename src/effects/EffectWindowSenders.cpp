@@ -42,7 +42,7 @@ void EffectWindow::parameterControlChanged(std::size_t parameter) {
     const EditedValues before = std::exchange(settled_, after);
     if (showingPedalValues_ || restoring_ || sendImmediately_ || after.values == before.values)
         return;
-    history_.RecordControlChange(parameter, before, after);
+    history_.recordControlChange(parameter, before, after);
 }
 
 EditedValues EffectWindow::currentValues() const {
@@ -82,8 +82,8 @@ void EffectWindow::restoreValues(const EditedValues& target, bool immediately) {
     settled_ = currentValues();
 }
 
-// Dials. While a Request load runs or a reply is shown they stay silent, so the
-// parameters keep exactly what the pedal reported.
+// Dials. While a reply is shown they stay silent, so the parameters keep exactly what
+// the pedal reported.
 void EffectWindow::dialChanged(ArcDial* dial, std::size_t parameter) {
     if (showingPedalValues_) return;
     parameters_.value(parameter) = sendDialParameter(dial, parameter);
@@ -142,9 +142,8 @@ bool EffectWindow::flushPendingChanges() {
 
 void EffectWindow::writeMessage(const std::string& text) { session_.send(text); }
 
-// Switches send at once, even during a Request load (but not while a reply is shown),
-// and keep what they sent as the parameter's value so that storing and presets carry
-// what the window shows.
+// Switches send at once (but not while a reply is shown), and keep what they sent as the
+// parameter's value so that storing and presets carry what the window shows.
 void EffectWindow::switchChanged(ToggleSwitch* control, std::size_t parameter) {
     if (showingPedalValues_) return;
     const std::uint32_t value =
@@ -181,7 +180,7 @@ void EffectWindow::noteCutChanged(QCheckBox* box, std::size_t parameter) {
 }
 
 void EffectWindow::writeToDsp(const std::string& prefix, std::uint16_t address,
-                                 std::uint32_t value) {
+                              std::uint32_t value) {
     const std::string text = prefix + protocol::HexWord16(address) + protocol::HexWord32(value);
     log("write to DSP msg: " + QString::fromStdString(text));
     writeMessage(text);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EditorHarness.h"
+#include "EffectWindowControls.h"
 #include "app/EditorApplication.h"
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
@@ -119,6 +120,9 @@ class EffectsFixture : public ::testing::Test {
     QComboBox* list(const char* name) { return control<QComboBox>(name); }
     QCheckBox* box(const char* name) { return control<QCheckBox>(name); }
     QRadioButton* radio(const char* name) { return control<QRadioButton>(name); }
+    QTimer* sendTimer() { return effect_window::SendTimer(*window); }
+    // Fires the send timer now; true when it was armed.
+    bool fireSendTimer() { return effect_window::FireSendTimer(*window); }
 
     RecordingSimulatedD2xx driver;
     EditorHarness harness{&driver};

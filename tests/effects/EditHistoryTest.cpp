@@ -10,13 +10,16 @@
 #include <cmath>
 #include <functional>
 
+#include "EffectWindowControls.h"
 #include "PedalFixture.h"
+#include "app/EditorApplication.h"
 #include "effects/ArcDial.h"
 #include "effects/EditHistory.h"
 #include "effects/ToggleSwitch.h"
 #include "protocol/HexText.h"
 #include "protocol/Messages.h"
 #include "protocol/PresetFile.h"
+#include "session/PedalSession.h"
 
 namespace pedal_test {
 namespace {
@@ -32,8 +35,12 @@ class EditHistoryTest : public ::testing::Test {
         editor.editor.dialogs.clear();
     }
 
-    TformFXsettings& effects() { return editor.effects(); }
-    EditHistory& history() { return *editor.context().editHistory; }
+    EffectWindow& effects() { return editor.effects(); }
+    EditHistory& history() { return editor.editor.app().editHistory(); }
+    ArcDial* dial(const char* name) { return effect_window::Dial(effects(), name); }
+    ToggleSwitch* toggle(const char* name) { return effect_window::Toggle(effects(), name); }
+    bool sendTimerArmed() { return effect_window::SendTimer(effects())->isActive(); }
+    void fireSendTimer() { effect_window::FireSendTimer(effects()); }
     QUndoStack& stack() { return history().stack(); }
     void wait(std::chrono::milliseconds pause) { editor.editor.linkEnvironment.advance(pause); }
 
@@ -46,16 +53,17 @@ class EditHistoryTest : public ::testing::Test {
     // The message that sets `parameter` to `value`, as the window's controls send it.
     Bytes message(std::size_t parameter, std::uint32_t value) {
         const auto text = varkunda::protocol::SetParameterMessage(
-            effects().Parameters().address(parameter), value);
+            effects().parameters().address(parameter), value);
         return varkunda::protocol::HexTextToBytes(text).value();
     }
-    std::uint32_t value(std::size_t parameter) { return effects().Parameters().value(parameter); }
+    std::uint32_t value(std::size_t parameter) { return effects().parameters().value(parameter); }
     void sendDials() {
-        effects().Timer1Timer();
+        fireSendTimer();
         editor.clearWire();
     }
+    void flip(const char* name) { toggle(name)->setOn(!toggle(name)->isOn()); }
     void request() {
-        editor.main().btnRequestClick();
+        editor.button("Request")->click();
         editor.clearWire();
     }
 
@@ -69,14 +77,14 @@ TEST_F(EditHistoryTest, DialMovesCloserThan600msAreOneStepAndUndoSendsThroughThe
     };
     for (const Case& c : {Case{599ms, 1}, Case{600ms, 2}}) {
         stack().clear();
-        effects().dialDry->setAngle(0);
+        dial("dialDry")->setAngle(0);
         sendDials();
         stack().clear();
         const std::uint32_t start = value(param::kDry);
 
-        effects().dialDry->setAngle(10);
+        dial("dialDry")->setAngle(10);
         wait(c.gap);
-        effects().dialDry->setAngle(20);
+        dial("dialDry")->setAngle(20);
         sendDials();
         const std::uint32_t end = value(param::kDry);
         ASSERT_EQ(stack().count(), c.steps) << c.gap.count();
@@ -84,51 +92,52 @@ TEST_F(EditHistoryTest, DialMovesCloserThan600msAreOneStepAndUndoSendsThroughThe
 
         for (int i = 0; i < c.steps; ++i) history().undoAction()->trigger();
         EXPECT_TRUE(writes().empty()) << "waits for the send timer as a player's turn does";
-        EXPECT_TRUE(effects().Timer1->isActive());
-        effects().Timer1Timer();
+        EXPECT_TRUE(sendTimerArmed());
+        fireSendTimer();
         EXPECT_EQ(writes(), (std::vector<Bytes>{message(param::kDry, start)})) << c.gap.count();
-        EXPECT_EQ(effects().dialDry->angle(), 0);
+        EXPECT_EQ(dial("dialDry")->angle(), 0);
         EXPECT_EQ(editor.pedal().state().parameters[param::kDry], start);
         EXPECT_EQ(history().redoAction()->text(), "Redo Dry");
 
         editor.clearWire();
         for (int i = 0; i < c.steps; ++i) history().redoAction()->trigger();
-        effects().Timer1Timer();
+        fireSendTimer();
         EXPECT_EQ(writes(), (std::vector<Bytes>{message(param::kDry, end)}));
-        EXPECT_EQ(effects().dialDry->angle(), 20);
+        EXPECT_EQ(dial("dialDry")->angle(), 20);
         editor.clearWire();
     }
 }
 
 TEST_F(EditHistoryTest, ADragIsOneStepHoweverSlow) {
-    ArcDial* dial = effects().dialSubMix;
-    const QPointF centre(dial->width() / 2.0, 1 + (dial->height() - 16) / 2.0);
+    ArcDial* subMix = dial("dialSubMix");
+    const QPointF centre(subMix->width() / 2.0, 1 + (subMix->height() - 16) / 2.0);
     const auto towards = [&](int angle) {
         const double radians = angle * 3.14159265358979 / 180.0;
         return (centre + QPointF(std::cos(radians), -std::sin(radians)) * 18).toPoint();
     };
-    const int before = dial->angle();
+    const int before = subMix->angle();
     const std::uint32_t start = value(param::kSubMix);
-    QTest::mousePress(dial, Qt::LeftButton, {}, towards(150));
+    QTest::mousePress(subMix, Qt::LeftButton, {}, towards(150));
     for (int angle : {120, 90, 60, 30}) {
         wait(1000ms);
-        QTest::mouseMove(dial, towards(angle));
+        QTest::mouseMove(subMix, towards(angle));
     }
-    QTest::mouseRelease(dial, Qt::LeftButton, {}, towards(30));
+    QTest::mouseRelease(subMix, Qt::LeftButton, {}, towards(30));
     sendDials();
-    ASSERT_NE(dial->angle(), before);
+    ASSERT_NE(subMix->angle(), before);
 
     EXPECT_EQ(stack().count(), 1);
     EXPECT_EQ(history().undoAction()->text(), "Undo Sub Mix");
     history().undoAction()->trigger();
-    effects().Timer1Timer();
+    fireSendTimer();
     EXPECT_EQ(writes(), (std::vector<Bytes>{message(param::kSubMix, start)}));
-    EXPECT_EQ(dial->angle(), before);
+    EXPECT_EQ(subMix->angle(), before);
 }
 
 // Each control kind sends at once; undo sends what flipping it back by hand sends.
 TEST_F(EditHistoryTest, SwitchListAndCheckBoxChangesAreOneStepEach) {
-    effects().cmbGuitarTuning->setCurrentIndex(1);  // the note cuts need a tuning
+    // The note cuts need a tuning.
+    effect_window::List(effects(), "cmbGuitarTuning")->setCurrentIndex(1);
     ASSERT_EQ(stack().count(), 0);
     struct Case {
         std::size_t parameter;
@@ -136,16 +145,18 @@ TEST_F(EditHistoryTest, SwitchListAndCheckBoxChangesAreOneStepEach) {
         std::function<void()> change;
     };
     const Case cases[] = {
-        {param::kWave, "Wave", [&] { effects().swtWave->setOn(!effects().swtWave->isOn()); }},
-        {param::kNoiseGateStatus, "Noise Gate Status",
-         [&] { effects().swtNoiseGateStatus->setOn(!effects().swtNoiseGateStatus->isOn()); }},
+        {param::kWave, "Wave", [&] { flip("swtWave"); }},
+        {param::kNoiseGateStatus, "Noise Gate Status", [&] { flip("swtNoiseGateStatus"); }},
         {param::kHarmonicPitch, "Harmonic Pitch",
          [&] {
-             auto* list = effects().cmbVariableWavePitch;
+             auto* list = effect_window::List(effects(), "cmbVariableWavePitch");
              list->setCurrentIndex((list->currentIndex() + 3) % list->count());
          }},
         {param::kHighNotesCut, "High Notes Cut",
-         [&] { effects().chkHighNoteCut->setChecked(!effects().chkHighNoteCut->isChecked()); }},
+         [&] {
+             auto* box = effect_window::Box(effects(), "chkHighNoteCut");
+             box->setChecked(!box->isChecked());
+         }},
     };
     for (const Case& c : cases) {
         const std::uint32_t start = value(c.parameter);
@@ -175,14 +186,14 @@ TEST_F(EditHistoryTest, LoadedPresetIsOneStepAndUndoSendsOnlyWhatItChanged) {
     EditorHarness::writeFile(
         file, QByteArray::fromStdString(varkunda::protocol::PresetFileBytes(values)));
     editor.editor.dialogs.openFileNames = {file};
-    editor.main().menuLoadPresetClick();
+    editor.item("Load Preset")->trigger();
     ASSERT_EQ(value(param::kDry), 0x00200000u);
     ASSERT_EQ(stack().count(), 1);
     EXPECT_EQ(history().undoAction()->text(), "Undo Load Preset");
     editor.clearWire();
 
     history().undoAction()->trigger();
-    EXPECT_FALSE(effects().Timer1->isActive()) << "written at once, as the load was";
+    EXPECT_FALSE(sendTimerArmed()) << "written at once, as the load was";
     EXPECT_EQ(writes(), (std::vector<Bytes>{message(param::kDry, start[param::kDry]),
                                             message(param::kSplit, start[param::kSplit])}));
     EXPECT_EQ(editor.pedal().state().parameters, start);
@@ -198,9 +209,9 @@ TEST_F(EditHistoryTest, OnlyARepliedChangeClearsTheHistory) {
     };
     const Case cases[] = {
         {"reply as shown", [&] { request(); }, false},
-        {"Save Parameters", [&] { editor.main().btnSaveParametersClick(); }, false},
-        {"Assign", [&] { editor.main().btnAssignClick(); }, false},
-        {"Set Tuning", [&] { editor.main().btnSetTuningClick(); }, false},
+        {"Save Parameters", [&] { editor.button("Save Parameters")->click(); }, false},
+        {"Assign", [&] { editor.button("Assign")->click(); }, false},
+        {"Set Tuning", [&] { editor.button("Set Tuning")->click(); }, false},
         {"reply with a value changed on the pedal",
          [&] {
              editor.pedal().state().parameters[param::kInputLevel] ^= 0x00100000;
@@ -209,8 +220,8 @@ TEST_F(EditHistoryTest, OnlyARepliedChangeClearsTheHistory) {
          true},
     };
     for (const Case& c : cases) {
-        effects().dialLowPass->setAngle(effects().dialLowPass->angle() == 90 ? 60 : 90);
-        effects().swtWave->setOn(!effects().swtWave->isOn());
+        dial("dialLowPass")->setAngle(dial("dialLowPass")->angle() == 90 ? 60 : 90);
+        flip("swtWave");
         sendDials();
         ASSERT_GE(stack().count(), 2) << c.what;
         const int steps = stack().count();
@@ -221,17 +232,18 @@ TEST_F(EditHistoryTest, OnlyARepliedChangeClearsTheHistory) {
 }
 
 TEST_F(EditHistoryTest, UndoIsOffWithTheEffectWindowsControlsAndForgottenOnUnlink) {
-    effects().swtWave->setOn(!effects().swtWave->isOn());
-    history().KeepA();
+    flip("swtWave");
+    history().keepA();
     EXPECT_TRUE(history().undoAction()->isEnabled());
     EXPECT_TRUE(history().compareAction()->isEnabled());
 
-    editor.main().controlStates().beginExchange();
-    EXPECT_FALSE(history().undoAction()->isEnabled());
-    editor.main().controlStates().endExchange();
+    {
+        const PedalSession::Exchange exchange(editor.session());
+        EXPECT_FALSE(history().undoAction()->isEnabled());
+    }
     EXPECT_TRUE(history().undoAction()->isEnabled());
 
-    editor.main().menuDisconnect->trigger();
+    editor.item("Unlink")->trigger();
     EXPECT_EQ(stack().count(), 0);
     for (QAction* item : history().actions()->actions()) EXPECT_FALSE(item->isEnabled());
     editor.link();
@@ -247,15 +259,15 @@ TEST_F(EditHistoryTest, CompareSwitchesSidesSendingOnlyTheDifferingParameters) {
     EXPECT_FALSE(history().compareAction()->isEnabled()) << "nothing kept as A yet";
     history().keepAAction()->trigger();
 
-    effects().dialDry->setAngle(effects().dialDry->angle() == 45 ? 90 : 45);
-    effects().swtWave->setOn(!effects().swtWave->isOn());
+    dial("dialDry")->setAngle(dial("dialDry")->angle() == 45 ? 90 : 45);
+    flip("swtWave");
     sendDials();
     const std::uint32_t dryB = value(param::kDry);
     const std::uint32_t waveB = value(param::kWave);
     const int steps = stack().count();
 
     history().compareAction()->trigger();
-    EXPECT_FALSE(effects().Timer1->isActive());
+    EXPECT_FALSE(sendTimerArmed());
     EXPECT_EQ(writes(),
               (std::vector<Bytes>{message(param::kDry, dryA), message(param::kWave, waveA)}));
     EXPECT_EQ(effects().windowTitle(), caption + " [A]");
@@ -271,7 +283,7 @@ TEST_F(EditHistoryTest, CompareSwitchesSidesSendingOnlyTheDifferingParameters) {
     // The next edit ends the comparison on the side shown; A stays kept.
     history().compareAction()->trigger();
     editor.clearWire();
-    effects().swtSplit->setOn(!effects().swtSplit->isOn());
+    flip("swtSplit");
     EXPECT_EQ(effects().windowTitle(), caption);
     EXPECT_EQ(value(param::kDry), dryA);
     EXPECT_EQ(writes().size(), 1u);
@@ -279,11 +291,11 @@ TEST_F(EditHistoryTest, CompareSwitchesSidesSendingOnlyTheDifferingParameters) {
 
     // So does a status reply; the pedal holds the side shown, so the history stays.
     history().compareAction()->trigger();
-    ASSERT_TRUE(history().SideShown().has_value());
+    ASSERT_TRUE(history().sideShown().has_value());
     const int stepsBeforeReply = stack().count();
     request();
     EXPECT_EQ(effects().windowTitle(), caption);
-    EXPECT_FALSE(history().SideShown().has_value());
+    EXPECT_FALSE(history().sideShown().has_value());
     EXPECT_EQ(stack().count(), stepsBeforeReply);
 
     // Undo is an edit too: it ends the comparison and works on the side shown. Undoing
@@ -292,7 +304,7 @@ TEST_F(EditHistoryTest, CompareSwitchesSidesSendingOnlyTheDifferingParameters) {
     editor.clearWire();
     history().undoAction()->trigger();
     EXPECT_EQ(effects().windowTitle(), caption);
-    EXPECT_FALSE(history().SideShown().has_value());
+    EXPECT_FALSE(history().sideShown().has_value());
     EXPECT_TRUE(writes().empty());
     history().redoAction()->trigger();
     EXPECT_EQ(writes().size(), 1u);
@@ -304,25 +316,26 @@ TEST_F(EditHistoryTest, EditMenuSitsBetweenFileAndConnectionAndNamesTheStep) {
     ASSERT_GE(menus.size(), 3);
     EXPECT_EQ(menus.mid(0, 3), (QStringList{"&File", "&Edit", "&Connection"}));
 
-    effects().dialDry->setAngle(effects().dialDry->angle() == 45 ? 90 : 45);
+    dial("dialDry")->setAngle(dial("dialDry")->angle() == 45 ? 90 : 45);
     QStringList items;
-    for (QAction* item : editor.main().menuEdit->actions()) items << item->text();
+    for (QAction* item : find::Menu(editor.main(), "Edit")->actions()) items << item->text();
     EXPECT_EQ(items, (QStringList{"Undo Dry", "Redo", "", "Keep as A", "Compare A/B"}));
 }
 
 TEST_F(EditHistoryTest, CtrlZAndCtrlShiftZWorkInBothWindows) {
     for (QWidget* window :
          {static_cast<QWidget*>(&editor.main()), static_cast<QWidget*>(&effects())}) {
-        const bool on = effects().swtWave->isOn();
-        effects().swtWave->setOn(!on);
+        ToggleSwitch* wave = toggle("swtWave");
+        const bool on = wave->isOn();
+        wave->setOn(!on);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(effects().swtWave->isOn(), on) << window->objectName().toStdString();
+        EXPECT_EQ(wave->isOn(), on) << window->objectName().toStdString();
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_EQ(effects().swtWave->isOn(), !on) << window->objectName().toStdString();
+        EXPECT_EQ(wave->isOn(), !on) << window->objectName().toStdString();
     }
 }
 

@@ -7,8 +7,10 @@
 
 #include "EffectsFixture.h"
 #include "effects/ArcDial.h"
+#include "effects/EditHistory.h"
 #include "effects/EffectControls.h"
 #include "effects/ToggleSwitch.h"
+#include "protocol/HexText.h"
 #include "protocol/Parameters.h"
 
 namespace param = varkunda::protocol::param;
@@ -22,11 +24,11 @@ TEST_F(EffectWindowShow, ShowLogsTheResourceAndTheImageStartAndReadsTheAddresses
     window->hide();
     window->show();
 
-    const QString line = context.AlgorithmImageText.value(0);
+    const QString line = app.catalogue().imageText();
     ASSERT_GT(line.size(), 256);
     EXPECT_EQ(log, (QStringList{"resource name: Varkunda_TZ5_0014",
                                 "filecontent (first 128 bytes): " + line.left(256)}));
-    const auto& parameters = window->Parameters();
+    const auto& parameters = window->parameters();
     EXPECT_EQ(parameters.address(param::kDry), 0x0027);
     EXPECT_EQ(parameters.address(param::kRange), 0x002D);
     EXPECT_EQ(parameters.address(param::kNoiseGateThreshold), 0x0003);
@@ -46,58 +48,68 @@ TEST_F(EffectWindowShow, ImageWithoutACompleteAddressTableIsReportedAndChangesNo
         EXPECT_TRUE(dialogs.messages[0].contains("address table"))
             << dialogs.messages[0].toStdString();
         EXPECT_TRUE(logged(dialogs.messages[0]));
-        EXPECT_EQ(window->Parameters().address(param::kDry), 0x0027);
-        EXPECT_EQ(window->Parameters().address(param::kSubMix), 0x0007);
+        EXPECT_EQ(window->parameters().address(param::kDry), 0x0027);
+        EXPECT_EQ(window->parameters().address(param::kSubMix), 0x0007);
     }
 }
 
+// An effect whose image is missing was chosen while the window was open.
 TEST_F(EffectWindowShow, MissingImageIsReportedAndKeepsTheLoadedLines) {
-    const QStringList before = context.AlgorithmImageText;
-    context.SelectedEffectName = "Varkunda TZ5 0099";
+    const QStringList before = app.catalogue().imageLines();
+    ASSERT_FALSE(app.catalogue().loadImage("Varkunda TZ5 0099"));
+    dialogs.clear();
     window->hide();
     window->show();
 
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith("Error loading resource: "));
-    EXPECT_EQ(context.AlgorithmImageText, before);
-    EXPECT_EQ(window->Parameters().address(param::kDry), 0x0027);
+    EXPECT_EQ(app.catalogue().imageLines(), before);
+    EXPECT_EQ(window->parameters().address(param::kDry), 0x0027);
 }
 
 TEST_F(EffectWindowShow, StartsWithTheDesignStates) {
-    TformFXsettings fresh(context);
+    EditHistory history([] { return std::chrono::milliseconds{0}; });
+    EffectWindow fresh(context, app.session(), app.catalogue(), history);
+    const auto dial = [&](const char* name) { return effect_window::Dial(fresh, name); };
+    const auto list = [&](const char* name) { return effect_window::List(fresh, name); };
+    const auto radio = [&](const char* name) { return effect_window::Radio(fresh, name); };
     EXPECT_EQ(fresh.size(), QSize(440, 432));
-    EXPECT_EQ(fresh.dialLowPass->angle(), -138);
-    EXPECT_EQ(fresh.dialHighPass->angle(), -128);
-    EXPECT_EQ(fresh.dialRange->angle(), -126);
-    EXPECT_EQ(fresh.dialDryHPF->angle(), -126);
-    EXPECT_EQ(fresh.dialDry->angle(), -135);
-    EXPECT_FALSE(fresh.dial1stHarmonic->isEnabled());
-    EXPECT_FALSE(fresh.swtWave->isEnabled());
-    EXPECT_FALSE(fresh.swtSplit->isEnabled());
-    EXPECT_TRUE(fresh.dialDry->isEnabled());
-    EXPECT_EQ(fresh.cmbVariableWavePitch->currentIndex(), -1);
-    EXPECT_EQ(fresh.cmbVariableWavePitch->count(), 25);
-    EXPECT_EQ(fresh.cmbGuitarTuning->currentText(), "No Tuning Selected");
-    EXPECT_EQ(fresh.cmbSemitonesVariation->currentText(), "0");
-    EXPECT_EQ(fresh.cmbAssignCtrlTRE->itemText(4), "Noise Gate Status");
-    EXPECT_EQ(fresh.cmbAssignCtrlDUE->itemText(5), "Noise Gate Threshold");
-    EXPECT_EQ(fresh.cmbAssignRemote->itemText(2), "Preset");
-    EXPECT_TRUE(fresh.chkBypassShortPress->isChecked());
-    EXPECT_TRUE(fresh.chkChangePresetLongPress->isChecked());
-    EXPECT_EQ(fresh.AssignmentFlags, (std::array<std::uint8_t, 5>{}));
-    EXPECT_EQ(fresh.chkDominantNoteCut->toolTip(),
+    EXPECT_EQ(dial("dialLowPass")->angle(), -138);
+    EXPECT_EQ(dial("dialHighPass")->angle(), -128);
+    EXPECT_EQ(dial("dialRange")->angle(), -126);
+    EXPECT_EQ(dial("dialDryHPF")->angle(), -126);
+    EXPECT_EQ(dial("dialDry")->angle(), -135);
+    EXPECT_FALSE(dial("dial1stHarmonic")->isEnabled());
+    EXPECT_FALSE(effect_window::Toggle(fresh, "swtWave")->isEnabled());
+    EXPECT_FALSE(effect_window::Toggle(fresh, "swtSplit")->isEnabled());
+    EXPECT_TRUE(dial("dialDry")->isEnabled());
+    EXPECT_EQ(list("cmbVariableWavePitch")->currentIndex(), -1);
+    EXPECT_EQ(list("cmbVariableWavePitch")->count(), 25);
+    EXPECT_EQ(list("cmbGuitarTuning")->currentText(), "No Tuning Selected");
+    EXPECT_EQ(list("cmbSemitonesVariation")->currentText(), "0");
+    EXPECT_EQ(list("cmbAssignControlIII")->itemText(4), "Noise Gate Status");
+    EXPECT_EQ(list("cmbAssignControlII")->itemText(5), "Noise Gate Threshold");
+    EXPECT_EQ(list("cmbAssignRemote")->itemText(2), "Preset");
+    EXPECT_TRUE(radio("chkBypassShortPress")->isChecked());
+    EXPECT_TRUE(radio("chkChangePresetLongPress")->isChecked());
+    EXPECT_EQ(fresh.tuning(), 0);
+    EXPECT_EQ(fresh.semitoneVariation(), 0);
+    EXPECT_EQ(fresh.assignMessage().substr(2, 10), "0000000000");  // nothing assigned
+    EXPECT_EQ(effect_window::Box(fresh, "chkDominantNoteCut")->toolTip(),
               "Improves tracking on lowest chord (E-open chord in standard tuning) when RANGE is "
               "set high.\r\nMake sure to choose the right tuning for your instrument before "
               "applying this parameter.");
-    EXPECT_EQ(fresh.Parameters().address(param::kInputLevel), 0xFFFF);
+    EXPECT_EQ(fresh.parameters().address(param::kInputLevel), 0xFFFF);
 }
 
 // The control table is the one place that pairs components, parameters and handlers:
-// every parameter has one control, built under its member's name and heard by a
-// handler of its own.
-TEST_F(EffectWindowShow, ControlTableGivesEveryParameterOneControlAndOneHandler) {
+// every parameter has one control, built under its member's name, and a change of it
+// sends that parameter (the built-in image gives every parameter an address of its own).
+TEST_F(EffectWindowShow, ControlTableGivesEveryParameterOneControlThatSendsIt) {
+    list("cmbGuitarTuning")->setCurrentIndex(1);  // the note cuts need a tuning
     std::set<std::size_t> parameters;
     std::set<QString> names;
+    std::set<std::uint16_t> addresses;
     for (const effect_controls::EffectControl& control : effect_controls::Controls()) {
         parameters.insert(control.parameter);
         names.insert(control.name);
@@ -108,19 +120,34 @@ TEST_F(EffectWindowShow, ControlTableGivesEveryParameterOneControlAndOneHandler)
         EXPECT_EQ(component->objectName(), control.name);
         EXPECT_EQ(window->findChild<QWidget*>(control.name), component);
         EXPECT_EQ(&effect_controls::ControlOf(control.parameter), &control);
-        for (const effect_controls::EffectControl& other : effect_controls::Controls())
-            EXPECT_TRUE(&other == &control || other.changed != control.changed) << control.name;
+
+        clearWrites();
+        effect_controls::VisitComponent(
+            *window, control, [](ArcDial* dial) { dial->setAngle(dial->angle() == 90 ? 0 : 90); },
+            [](ToggleSwitch* toggle) { toggle->setOn(!toggle->isOn()); },
+            [](QCheckBox* box) { box->setChecked(!box->isChecked()); },
+            [](QComboBox* list) {
+                list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+            });
+        fireSendTimer();
+        const std::vector<Bytes> sent = writes();
+        ASSERT_EQ(sent.size(), 1u) << control.name;
+        ASSERT_EQ(sent[0].size(), 7u) << control.name;
+        const std::uint16_t address = static_cast<std::uint16_t>(sent[0][1] << 8 | sent[0][2]);
+        EXPECT_EQ(address, window->parameters().address(control.parameter)) << control.name;
+        addresses.insert(address);
     }
     EXPECT_EQ(parameters.size(), varkunda::protocol::kParameterCount);
     EXPECT_EQ(names.size(), varkunda::protocol::kParameterCount);
+    EXPECT_EQ(addresses.size(), varkunda::protocol::kParameterCount);
 }
 
 TEST_F(EffectWindowShow, EnableWindowControlsSwitchesEveryControl) {
-    window->EnableWindowControls(false);
+    window->enableControls(false);
     for (QWidget* child : window->findChildren<QWidget*>())
         EXPECT_FALSE(child->isEnabled()) << child->objectName().toStdString();
 
-    window->EnableWindowControls(true);
+    window->enableControls(true);
     for (QWidget* child : window->findChildren<QWidget*>())
         EXPECT_TRUE(child->isEnabled()) << child->objectName().toStdString();
 }

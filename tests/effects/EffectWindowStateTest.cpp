@@ -1,13 +1,17 @@
 // What the effect window tells the main window about itself: whether it holds the
-// values read from the linked pedal, and its busy switch for exchanges with the pedal.
+// values read from the linked pedal; and how it goes busy while the editor exchanges
+// messages with the pedal.
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "EffectsFixture.h"
 #include "PedalFixture.h"
 #include "effects/ArcDial.h"
+#include "session/PedalSession.h"
 
 using namespace pedal_test;
 using varkunda::sim::Fault;
@@ -27,87 +31,91 @@ void ClickEntry(QListWidget* list, int row) {
 
 TEST(PedalValues, HeldOnlyWhileTheLastAppliedReplyIsTheLinkedPedals) {
     PedalEditor pedal;
-    TformFXsettings& window = pedal.effects();
-    TformMain& main = pedal.main();
-    EXPECT_FALSE(window.HoldsPedalValues());  // the window's own start values
+    // A second effect in the list, with an image of its own.
+    pedal.editor.resources.replace("OCTAVE", "Varkunda TZ5 0014\rVarkunda TZ5 0015");
+    pedal.editor.resources.replace("VARKUNDA_TZ5_0015",
+                                   *pedal.editor.resources.find("VARKUNDA_TZ5_0014"));
+    pedal.editor.restart();
+    EffectWindow& window = pedal.effects();
+    QPushButton* request = pedal.button("Request");
+    EXPECT_FALSE(window.holdsPedalValues());  // the window's own start values
 
     pedal.link();
-    EXPECT_TRUE(window.HoldsPedalValues());
+    EXPECT_TRUE(window.holdsPedalValues());
 
     // A request that gets no reply changes nothing in the window.
     pedal.pedal().injectFault(Fault::Silence);
-    main.btnRequest->click();
-    EXPECT_TRUE(window.HoldsPedalValues());
+    request->click();
+    EXPECT_TRUE(window.holdsPedalValues());
 
     // After Unlink the values are no pedal's, also when the next link reads nothing.
-    main.menuDisconnect->trigger();
-    EXPECT_FALSE(window.HoldsPedalValues());
+    pedal.item("Unlink")->trigger();
+    EXPECT_FALSE(window.holdsPedalValues());
     pedal.link();
-    ASSERT_TRUE(pedal.context().DeviceLinked);
-    EXPECT_FALSE(window.HoldsPedalValues());
+    ASSERT_TRUE(pedal.session().isLinked());
+    EXPECT_FALSE(window.holdsPedalValues());
     pedal.pedal().injectFault(Fault::None);
-    main.btnRequest->click();
-    EXPECT_TRUE(window.HoldsPedalValues());
+    request->click();
+    EXPECT_TRUE(window.holdsPedalValues());
 
     // A reply the window is not set from: an effect the list does not hold.
     SetEffectIndex(pedal.pedal(), 5);
-    main.btnRequest->click();
+    request->click();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_FALSE(window.HoldsPedalValues());
+    EXPECT_FALSE(window.holdsPedalValues());
     SetEffectIndex(pedal.pedal(), 0);
-    main.btnRequest->click();
-    EXPECT_TRUE(window.HoldsPedalValues());
+    request->click();
+    EXPECT_TRUE(window.holdsPedalValues());
 
     // Another effect shown without a reply.
-    pedal.editor.resources.replace("VARKUNDA_TZ5_0015",
-                                   *pedal.editor.resources.find("VARKUNDA_TZ5_0014"));
-    main.lstEffects->addItem("Varkunda TZ5 0015");
-    ClickEntry(main.lstEffects, 0);  // the same effect again keeps them
-    EXPECT_TRUE(window.HoldsPedalValues());
-    ClickEntry(main.lstEffects, 1);
-    ASSERT_EQ(pedal.context().SelectedEffectName, "Varkunda TZ5 0015");
-    EXPECT_FALSE(window.HoldsPedalValues());
-    ClickEntry(main.lstEffects, 0);
-    EXPECT_FALSE(window.HoldsPedalValues());
+    QListWidget* effects = pedal.effectList();
+    ASSERT_EQ(effects->count(), 2);
+    ClickEntry(effects, 0);  // the same effect again keeps them
+    EXPECT_TRUE(window.holdsPedalValues());
+    ClickEntry(effects, 1);
+    ASSERT_EQ(pedal.editor.app().catalogue().loadedName(), "Varkunda TZ5 0015");
+    EXPECT_FALSE(window.holdsPedalValues());
+    ClickEntry(effects, 0);
+    EXPECT_FALSE(window.holdsPedalValues());
 }
 
 using BusyEffectWindow = effects_test::EffectsFixture;
 
 TEST_F(BusyEffectWindow, GoingBusySendsTheWaitingDialChangesAndTakesNoInput) {
-    window->dialDry->setAngle(90);
-    window->dialSubMix->setAngle(0);
+    dial("dialDry")->setAngle(90);
+    dial("dialSubMix")->setAngle(0);
     ASSERT_TRUE(writes().empty());
     const auto sleptBefore = harness.linkEnvironment.totalSlept();
 
-    window->SetBusy(true);
+    auto exchange = std::make_optional<PedalSession::Exchange>(app.session());
 
     EXPECT_EQ(writes(), (std::vector<Bytes>{effects_test::Hex("010027003FC000"),
                                             effects_test::Hex("010007006A8000")}));
-    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_FALSE(sendTimer()->isActive());
     EXPECT_GT(harness.linkEnvironment.totalSlept(), sleptBefore);  // they cross the line
     EXPECT_FALSE(window->isEnabled());
-    EXPECT_FALSE(window->dialDry->isEnabled());
+    EXPECT_FALSE(dial("dialDry")->isEnabled());
 
-    window->SetBusy(false);
+    exchange.reset();
     EXPECT_TRUE(window->isEnabled());
-    EXPECT_TRUE(window->dialDry->isEnabled());
+    EXPECT_TRUE(dial("dialDry")->isEnabled());
 
     // Nothing waiting: nothing sent and no pause.
     clearWrites();
     const auto sleptIdle = harness.linkEnvironment.totalSlept();
-    window->SetBusy(true);
-    window->SetBusy(false);
+    exchange.emplace(app.session());
+    exchange.reset();
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(harness.linkEnvironment.totalSlept(), sleptIdle);
 }
 
 TEST_F(BusyEffectWindow, FlushSendsTheWaitingChangesAtOnce) {
-    EXPECT_FALSE(window->FlushPendingChanges());
-    window->dialDry->setAngle(90);
-    EXPECT_TRUE(window->FlushPendingChanges());
+    EXPECT_FALSE(window->flushPendingChanges());
+    dial("dialDry")->setAngle(90);
+    EXPECT_TRUE(window->flushPendingChanges());
     EXPECT_EQ(writes(), (std::vector<Bytes>{effects_test::Hex("010027003FC000")}));
-    EXPECT_FALSE(window->Timer1->isActive());
-    EXPECT_FALSE(window->FlushPendingChanges());
+    EXPECT_FALSE(sendTimer()->isActive());
+    EXPECT_FALSE(window->flushPendingChanges());
     EXPECT_EQ(writes().size(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "EffectWindowControls.h"
 #include "PedalFixture.h"
 #include "effects/ArcDial.h"
 #include "effects/ToggleSwitch.h"
@@ -35,9 +36,7 @@ void MoveEveryControl(varkunda::sim::PedalState& state) {
 }
 
 // Whatever the window has queued for its send timer goes out now.
-void SendWhatIsQueued(PedalEditor& pedal) {
-    if (pedal.effects().Timer1->isActive()) pedal.effects().Timer1Timer();
-}
+void SendWhatIsQueued(PedalEditor& pedal) { effect_window::FireSendTimer(pedal.effects()); }
 
 TEST(ReadBackIsSilent, LinkSendsOnlyTheStatusRequestAlsoOverRepeatedUnlinkAndLink) {
     PedalEditor pedal;
@@ -46,27 +45,26 @@ TEST(ReadBackIsSilent, LinkSendsOnlyTheStatusRequestAlsoOverRepeatedUnlinkAndLin
 
     for (int cycle = 1; cycle <= 6; ++cycle) {
         pedal.clearWire();
-        pedal.main().menuConnect->trigger();
-        ASSERT_TRUE(pedal.context().DeviceLinked) << cycle;
-        EXPECT_FALSE(pedal.effects().Timer1->isActive()) << cycle;
+        pedal.link();
+        ASSERT_TRUE(pedal.session().isLinked()) << cycle;
+        EXPECT_FALSE(effect_window::SendTimer(pedal.effects())->isActive()) << cycle;
         SendWhatIsQueued(pedal);
         EXPECT_EQ(pedal.wire(), Bytes({0x02, 0x00})) << "link " << cycle;
         EXPECT_EQ(pedal.pedal().state().parameters, reported) << "link " << cycle;
-        pedal.main().menuDisconnect->trigger();
+        pedal.item("Unlink")->trigger();
     }
 
     // The window shows the reply and keeps its values exactly as the pedal sent them.
-    TformFXsettings& window = pedal.effects();
-    EXPECT_EQ(window.Parameters().values(), reported);
-    EXPECT_TRUE(window.swtWave->isOn());
-    EXPECT_TRUE(window.swtSplit->isOn());
-    EXPECT_TRUE(window.swtLimitRange->isOn());
-    EXPECT_TRUE(window.swtNoiseGateStatus->isOn());
-    EXPECT_TRUE(window.swtBypass->isOn());
-    EXPECT_TRUE(window.chkDominantNoteCut->isChecked());
-    EXPECT_EQ(window.cmbVariableWavePitch->currentText(), "+7");
-    EXPECT_EQ(window.cmbAssignCtrlTRE->currentText(), "Dominant Notes Cut");
-    EXPECT_NE(window.dialDry->angle(), -135);
+    EffectWindow& window = pedal.effects();
+    using namespace effect_window;
+    EXPECT_EQ(window.parameters().values(), reported);
+    for (const char* name :
+         {"swtWave", "swtSplit", "swtLimitRange", "swtNoiseGateStatus", "swtBypass"})
+        EXPECT_TRUE(Toggle(window, name)->isOn()) << name;
+    EXPECT_TRUE(Box(window, "chkDominantNoteCut")->isChecked());
+    EXPECT_EQ(List(window, "cmbVariableWavePitch")->currentText(), "+7");
+    EXPECT_EQ(List(window, "cmbAssignControlIII")->currentText(), "Dominant Notes Cut");
+    EXPECT_NE(Dial(window, "dialDry")->angle(), -135);
     EXPECT_TRUE(pedal.editor.dialogs.messages.isEmpty());
 }
 
@@ -77,16 +75,17 @@ TEST(ReadBackIsSilent, RequestSendsOnlyTheStatusRequest) {
     const auto reported = pedal.pedal().state().parameters;
     pedal.clearWire();
 
-    pedal.main().btnRequest->click();
+    pedal.button("Request")->click();
     SendWhatIsQueued(pedal);
 
     EXPECT_EQ(pedal.wire(), Bytes({0x02, 0x00}));
-    EXPECT_EQ(pedal.effects().Parameters().values(), reported);
-    EXPECT_TRUE(pedal.effects().swtWave->isOn());
+    EXPECT_EQ(pedal.effects().parameters().values(), reported);
+    ToggleSwitch* wave = effect_window::Toggle(pedal.effects(), "swtWave");
+    EXPECT_TRUE(wave->isOn());
     EXPECT_TRUE(pedal.editor.dialogs.messages.isEmpty());
 
     // Afterwards the controls send again.
-    pedal.effects().swtWave->setOn(false);
+    wave->setOn(false);
     EXPECT_EQ(pedal.wire(), Bytes({0x02, 0x00, 0x01, 0x00, 0x02, 0x00, 0x60, 0x00, 0x00}));
 }
 

@@ -3,10 +3,13 @@
 #include <QComboBox>
 #include <QTimer>
 
+#include "EffectWindowControls.h"
 #include "PedalFixture.h"
+#include "app/EditorApplication.h"
 #include "effects/ArcDial.h"
-#include "effects/PresetFiles.h"
 #include "effects/ToggleSwitch.h"
+#include "presets/PresetCommands.h"
+#include "presets/PresetFiles.h"
 #include "protocol/HexText.h"
 #include "protocol/PresetFile.h"
 
@@ -26,30 +29,31 @@ class Presets : public ::testing::Test {
     }
 
     ScriptedDialogs& dialogs() { return editor.editor.dialogs; }
-    TformFXsettings& effects() { return editor.effects(); }
+    EffectWindow& effects() { return editor.effects(); }
     QString folder() { return presets::FolderPath(editor.editor.folders); }
     QString path(const QString& name) { return QDir(folder()).filePath(name); }
     Values pedalValues() { return editor.pedal().state().parameters; }
-    Values windowValues() { return effects().Parameters().values(); }
+    Values windowValues() { return effects().parameters().values(); }
 
     void save(const QString& name) {
         dialogs().saveFileNames = {name};
-        editor.main().menuSavePresetClick();
+        editor.item("Save Preset")->trigger();
     }
     void load(const QString& file, const QByteArray& bytes) {
         EditorHarness::writeFile(path(file), bytes);
         dialogs().openFileNames = {path(file)};
-        editor.main().menuLoadPresetClick();
+        editor.item("Load Preset")->trigger();
     }
     // Moves controls of every kind away from the factory values; the pedal follows.
     void changeSound() {
-        effects().dialDry->setAngle(120);
-        effects().dialLowPass->setAngle(-90);
-        effects().swtWave->setOn(!effects().swtWave->isOn());
-        effects().swtNoiseGateStatus->setOn(!effects().swtNoiseGateStatus->isOn());
-        effects().cmbVariableWavePitch->setCurrentIndex(3);
-        effects().dialNoiseGateThreshold->setAngle(100);
-        effects().Timer1Timer();
+        using namespace effect_window;
+        Dial(effects(), "dialDry")->setAngle(120);
+        Dial(effects(), "dialLowPass")->setAngle(-90);
+        for (const char* name : {"swtWave", "swtNoiseGateStatus"})
+            Toggle(effects(), name)->setOn(!Toggle(effects(), name)->isOn());
+        List(effects(), "cmbVariableWavePitch")->setCurrentIndex(3);
+        Dial(effects(), "dialNoiseGateThreshold")->setAngle(100);
+        FireSendTimer(effects());
         editor.clearWire();
     }
 
@@ -94,11 +98,11 @@ TEST_F(Presets, SaveAndLoadBringTheSoundBackThroughTheWindow) {
 
     editor.markConsole();
     dialogs().openFileNames = {path("song.txt")};
-    editor.main().menuLoadPresetClick();
+    editor.item("Load Preset")->trigger();
 
     EXPECT_EQ(pedalValues(), saved);
     // One message per control moved back, each sent at once: nothing waits on the timer.
-    EXPECT_FALSE(effects().Timer1->isActive());
+    EXPECT_FALSE(effect_window::SendTimer(effects())->isActive());
     const auto& records = editor.pedal().wireLog();
     EXPECT_EQ(records.size(), 6u);
     for (const auto& record : records) EXPECT_EQ(record.bytes.size(), 7u);
@@ -114,7 +118,7 @@ TEST_F(Presets, SaveAndLoadBringTheSoundBackThroughTheWindow) {
     // Loading what the window already shows sends nothing.
     editor.clearWire();
     dialogs().openFileNames = {path("song.txt")};
-    editor.main().menuLoadPresetClick();
+    editor.item("Load Preset")->trigger();
     EXPECT_TRUE(editor.wire().empty());
 }
 
@@ -196,7 +200,7 @@ TEST_F(Presets, AFileThatIsNotAPresetChangesAndSendsNothing) {
 TEST_F(Presets, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     const Values before = windowValues();
     dialogs().openFileNames = {path("missing.txt")};
-    editor.main().menuLoadPresetClick();
+    editor.item("Load Preset")->trigger();
     ASSERT_EQ(dialogs().messages.size(), 1);
     EXPECT_TRUE(dialogs().messages[0].startsWith("Error loading file: "));
     EXPECT_EQ(windowValues(), before);
@@ -204,19 +208,23 @@ TEST_F(Presets, AFileThatCannotBeReadIsReportedAndChangesNothing) {
 }
 
 TEST_F(Presets, CancelledDialogsWriteAndSendNothing) {
-    editor.main().menuSavePresetClick();
+    editor.item("Save Preset")->trigger();
     editor.clearWire();
-    editor.main().menuLoadPresetClick();
+    editor.item("Load Preset")->trigger();
     EXPECT_TRUE(QDir(folder()).isEmpty());
     EXPECT_TRUE(editor.wire().empty());
     EXPECT_EQ(dialogs().messages, QStringList());
 }
 
+// The two items are off without a linked pedal; a call that gets past them anyway
+// shows one message and does nothing else.
 TEST_F(Presets, WithoutALinkedPedalOneMessageAndNothingElse) {
-    editor.main().menuDisconnect->trigger();
+    editor.item("Unlink")->trigger();
     editor.clearWire();
-    editor.main().menuSavePresetClick();
-    editor.main().menuLoadPresetClick();
+    EXPECT_FALSE(editor.item("Save Preset")->isEnabled());
+    EXPECT_FALSE(editor.item("Load Preset")->isEnabled());
+    editor.editor.app().presets().savePreset();
+    editor.editor.app().presets().loadPreset();
     EXPECT_EQ(
         dialogs().messages,
         (QStringList{"Saving a preset needs a linked pedal: link it first (Connection > Link).",
@@ -228,7 +236,7 @@ TEST_F(Presets, WithoutALinkedPedalOneMessageAndNothingElse) {
 
 TEST_F(Presets, TheFolderIsMadeWhenMissing) {
     QDir(folder()).removeRecursively();
-    editor.main().menuLoadPresetClick();
+    editor.item("Load Preset")->trigger();
     EXPECT_TRUE(QFileInfo(folder()).isDir());
 }
 
