@@ -176,8 +176,11 @@ void EffectWindow::setFrameColours() {
     }
 }
 
+// Only the window's own controls: a message box open over the window is a child of it
+// too, and one switched off with them could never be answered.
 void EffectWindow::enableControls(bool enabled) {
     for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->window() != this) continue;
         child->setEnabled(enabled);
         if (auto* list = qobject_cast<QComboBox*>(child)) {
             if (auto* model = qobject_cast<QStandardItemModel*>(list->model())) {
