@@ -113,13 +113,14 @@ TEST_P(PreferenceToggle, ClickRewritesAnExistingFileOnly) {
     EXPECT_TRUE(editor.item(c.item)->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, PreferenceToggle,
-    ::testing::Values(ToggleCase{"ReportUSBErrors.txt", "Report USB Errors"},
-                      ToggleCase{"ShowMessageVersionAtStartup.txt", "Show Update Message"}),
-    [](const auto& info) {
-        return std::string(info.index == 0 ? "ReportUSBErrors" : "ShowUpdateMessage");
-    });
+INSTANTIATE_TEST_SUITE_P(Items, PreferenceToggle,
+                         ::testing::Values(ToggleCase{"ReportUSBErrors.txt", "Report USB Errors"},
+                                           ToggleCase{"ShowMessageVersionAtStartup.txt",
+                                                      "Show Update Message"}),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "ReportUSBErrors"
+                                                                : "ShowUpdateMessage");
+                         });
 
 TEST_P(PreferenceToggle, ChoiceThatCannotBeStoredIsShownAndTakenBack) {
     const ToggleCase& c = GetParam();

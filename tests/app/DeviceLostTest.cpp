@@ -74,7 +74,7 @@ TEST_P(DeviceLost, SaysSoOnceAndUnlinks) {
     pedal.editor.dialogs.clear();
     pedal.markConsole();
 
-    pedal.session().recheckDevices();           // the poll meets the pedal gone
+    pedal.session().recheckDevices();               // the poll meets the pedal gone
     pedal.session().transport().PollDeviceInput();  // and a later call on its handle
 
     EXPECT_EQ(pedal.editor.dialogs.messages, QStringList({kLostMessage}));

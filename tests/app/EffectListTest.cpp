@@ -108,13 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
     Versions, EffectClickWhileLinked,
     ::testing::Values(
         AlgorithmCheckCase{"NotKnownYet",
-                           [](auto& p) { p.injectFault(varkunda::sim::Fault::Silence); }, "",
-                           true, ""},
+                           [](auto& p) { p.injectFault(varkunda::sim::Fault::Silence); }, "", true,
+                           ""},
         AlgorithmCheckCase{"Current", [](auto&) {}, "0014", true, ""},
         AlgorithmCheckCase{"Newer", [](auto& p) { Algorithm(p, 20); }, "0020", true, ""},
         AlgorithmCheckCase{"Older", [](auto& p) { Algorithm(p, 13); }, "0013", false,
                            kUploadRequest},
-        AlgorithmCheckCase{"Unreadable", [](auto& p) { p.overrideStatusNumbers({{2, 0x1A}}); },
+        AlgorithmCheckCase{"Unreadable",
+                           [](auto& p) {
+                               p.overrideStatusNumbers({{2, 0x1A}});
+                           },
                            "001A", false,
                            "The pedal's algorithm version \"001A\" is not a version number this "
                            "editor can read.\r\n" +

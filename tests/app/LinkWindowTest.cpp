@@ -198,7 +198,7 @@ struct HandshakeCase {
     bool pedalInBootloader;
     const char* message;
     bool startUpgradeEnabled;
-    Bytes wire;          // everything the pedal received
+    Bytes wire;           // everything the pedal received
     std::uint8_t parity;  // of the line the last message went on
 };
 

@@ -63,7 +63,8 @@ TEST(StatusRequestWindow, AcceptedReplySelectsTheEffectOpensTheWindowAndAppliesT
     EXPECT_TRUE(pedal.session().polling());
     EXPECT_TRUE(pedal.editor.dialogs.shown.isEmpty());
     // The effect window's readers ran around the main window's, in the reply's order.
-    EXPECT_TRUE(find::Child<QRadioButton>(pedal.effects(), "chkChangePresetShortPress")->isChecked());
+    EXPECT_TRUE(
+        find::Child<QRadioButton>(pedal.effects(), "chkChangePresetShortPress")->isChecked());
     const qsizetype footswitch = log.indexOf("Footswitch Mode: 2");
     const qsizetype midi = log.indexOf("MIDI channel: 5");
     const qsizetype parameter = log.indexOf("Sub -2: \t12345678");
