@@ -68,6 +68,10 @@ EditorApplication::EditorApplication(varkunda::link::D2xx& driver, EditorService
     createServices(services);
     createSession(driver, services.linkEnvironment);
     connectDoctor(services.doctorSystem);
+    // The saved look is in place before the windows are made, as every later window
+    // gets it: a drop-down list made before a style sheet keeps the base style's
+    // menu-like popup, whose rows are far wider than the list.
+    ApplySavedStyle(*context_);
     createWindowsAndCommands();
     connectStatusReaders();
     startUp(services.checkVersionAtStart);
@@ -179,7 +183,6 @@ void EditorApplication::startUp(bool checkVersion) {
     preferences_->loadStartupSettings();
     session_->findDevicesAtStartup();
     catalogue_->load();
-    ApplySavedStyle(*context_);
 }
 
 void EditorApplication::connectArrivals(varkunda::link::DeviceArrivalWatcher* arrivals) {

@@ -115,7 +115,9 @@ void PedalSession::findDevicesAtStartup() {
         identity_.description = Text(found.description);
     }
     setState(devices.empty() ? State::NoDevice : State::DeviceFound);
-    enterControlState(devices.empty() ? EditorState::NoDevice : EditorState::Unlinked);
+    // A bridge without a description is offered for Link only by a scan, as none is.
+    const bool linkable = !devices.empty() && !identity_.description.isEmpty();
+    enterControlState(linkable ? EditorState::Unlinked : EditorState::NoDevice);
     emit identityChanged();
 }
 

@@ -16,11 +16,11 @@
 #include <QStyleOptionComboBox>
 
 #include "EditorHarness.h"
-#include "app/Styles.h"
-#include "app/WrappingButton.h"
 #include "effects/ArcDial.h"
-#include "effects/TformFXsettings.h"
+#include "effects/EffectWindow.h"
 #include "link/backends/SimulatedD2xx.h"
+#include "ui/Styles.h"
+#include "ui/WrappingButton.h"
 
 namespace {
 
@@ -178,11 +178,11 @@ class OpenEditor {
         EditorHarness::writeFile(editor.makerFile("style.txt"), QByteArray::number(look));
         editor.start();
         editor.main().show();
-        editor.main().menuConnect->trigger();
+        editor.item("Link")->trigger();
         editor.console().show();
     }
     QList<QWidget*> windows() {
-        return {&editor.main(), &editor.app().formFXsettings(), &editor.console()};
+        return {&editor.main(), &editor.app().effectWindow(), &editor.console()};
     }
     QString misfits() {
         FitReport report;
@@ -195,7 +195,7 @@ class OpenEditor {
     // As the Look menu does; the menu offers Style_0 .. Style_6 only.
     void switchTo(int look) {
         if (look < kLookItemCount)
-            editor.main().LookItems[look]->trigger();
+            editor.item("Look")->menu()->actions().at(look)->trigger();
         else
             ApplyStyle(editor.resources, look);
     }
@@ -210,18 +210,19 @@ TEST_P(CaptionsFit, AtStartUpAfterASwitchAndBackWithTheSameFonts) {
     const int look = GetParam();
     OpenEditor editor(look);
     ASSERT_EQ(AppliedStyleIndex(), look);
-    ASSERT_TRUE(editor.editor.app().formFXsettings().isVisible());
-    ASSERT_TRUE(editor.editor.main().lblAlgorithmVersion->text().endsWith("0014"));
-    ASSERT_EQ(editor.editor.app().formFXsettings().cmbVariableWavePitch->maxVisibleItems(), 12);
-    EXPECT_EQ(editor.misfits(), QString()) << "look " << look << " at start-up";
+    EffectWindow& effects = editor.editor.app().effectWindow();
+    ASSERT_TRUE(effects.isVisible());
+    ASSERT_TRUE(editor.editor.label("algorithmVersion").endsWith("0014"));
+    ASSERT_EQ(find::Child<QComboBox>(effects, "cmbVariableWavePitch")->maxVisibleItems(), 12);
+    EXPECT_EQ(editor.misfits().toStdString(), "") << "look " << look << " at start-up";
     const auto startUpFonts = fontsOf(editor.windows());
 
     const int other = (look + 1) % 8;
     editor.switchTo(other);
-    EXPECT_EQ(editor.misfits(), QString()) << "look " << other << " after a switch";
+    EXPECT_EQ(editor.misfits().toStdString(), "") << "look " << other << " after a switch";
 
     editor.switchTo(look);
-    EXPECT_EQ(editor.misfits(), QString()) << "look " << look << " switched back";
+    EXPECT_EQ(editor.misfits().toStdString(), "") << "look " << look << " switched back";
     EXPECT_EQ(fontsOf(editor.windows()), startUpFonts) << "look " << look;
 }
 

@@ -89,13 +89,13 @@ TEST_P(ScanFindsNothing, SaysTheCauseAfterNoDeviceFound) {
     pedal.editor.dialogs.clear();
     pedal.markConsole();
 
-    pedal.main().menuScan->trigger();
+    pedal.item("Scan")->trigger();
 
     EXPECT_EQ(pedal.editor.dialogs.messages,
               QStringList({c.said.isEmpty() ? "No device found" : "No device found\r\n" + c.said}));
     EXPECT_EQ(DoctorLines(pedal.consoleSinceMark()),
               c.said.isEmpty() ? QStringList() : QStringList({"Connection doctor: " + c.said}));
-    EXPECT_EQ(pedal.main().lblDeviceName->text(), "No device found");
+    EXPECT_EQ(pedal.label("deviceName"), "No device found");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +139,7 @@ TEST(LinkThatCannotOpen, WritesTheCauseToTheConsole) {
     const QString said =
         "Another program, minicom (process 77), holds /dev/ttyUSB0 open. Close minicom, or end "
         "it: kill 77.";
-    EXPECT_FALSE(pedal.context().DeviceLinked);
+    EXPECT_FALSE(pedal.session().isLinked());
     EXPECT_EQ(DoctorLines(pedal.consoleSinceMark()), QStringList({"Connection doctor: " + said}));
     EXPECT_TRUE(pedal.editor.dialogs.messages.filter("minicom").isEmpty());
 }

@@ -35,7 +35,9 @@ class Arrivals {
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
     }
 
-    TformMain& main() { return pedal.main(); }
+    MainWindow& main() { return pedal.main(); }
+    QString deviceName() { return pedal.label("deviceName"); }
+    bool linked() { return pedal.session().isLinked(); }
     ScriptedDialogs& dialogs() { return pedal.editor.dialogs; }
 
     PedalEditor pedal;
@@ -57,8 +59,8 @@ class ArrivalWhileUnlinked : public ::testing::TestWithParam<ArrivalCase> {};
 TEST_P(ArrivalWhileUnlinked, OffersThePedalOnceAsScanDoes) {
     const ArrivalCase& c = GetParam();
     Arrivals editor;
-    ASSERT_EQ(editor.main().lblDeviceName->text(), "No device found");
-    ASSERT_FALSE(editor.main().menuConnect->isEnabled());
+    ASSERT_EQ(editor.deviceName(), "No device found");
+    ASSERT_FALSE(editor.pedal.item("Link")->isEnabled());
     editor.dialogs().answer({c.answer});
 
     editor.arrivals.plugIn(editor.pedal.pedal());
@@ -67,10 +69,10 @@ TEST_P(ArrivalWhileUnlinked, OffersThePedalOnceAsScanDoes) {
 
     EXPECT_EQ(editor.dialogs().questions, QStringList({kOffer}));
     EXPECT_TRUE(editor.dialogs().messages.isEmpty());
-    EXPECT_EQ(editor.pedal.context().DeviceLinked, c.linked);
-    EXPECT_EQ(editor.main().lblDeviceName->text(), c.label);
+    EXPECT_EQ(editor.linked(), c.linked);
+    EXPECT_EQ(editor.deviceName(), c.label);
     EXPECT_EQ(editor.pedal.statusRequests(), c.statusRequests);
-    EXPECT_EQ(editor.main().menuConnect->isEnabled(), !c.linked);
+    EXPECT_EQ(editor.pedal.item("Link")->isEnabled(), !c.linked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ArrivalWhileUnlinked,
@@ -85,7 +87,7 @@ TEST(ArrivalWhileLinked, ChangesNothing) {
     editor.dialogs().answer({Answer::Yes});
     editor.arrivals.plugIn(editor.pedal.pedal(0));
     Arrivals::settle();
-    ASSERT_TRUE(editor.pedal.context().DeviceLinked);
+    ASSERT_TRUE(editor.linked());
     editor.dialogs().clear();
     editor.pedal.clearWire();
     const auto enabledBefore = EnabledControls(editor.main());
@@ -95,9 +97,9 @@ TEST(ArrivalWhileLinked, ChangesNothing) {
 
     EXPECT_TRUE(editor.dialogs().questions.isEmpty());
     EXPECT_TRUE(editor.dialogs().messages.isEmpty());
-    EXPECT_TRUE(editor.pedal.context().DeviceLinked);
-    EXPECT_EQ(editor.pedal.context().DeviceSerial, "FT0001");
-    EXPECT_EQ(editor.main().lblDeviceName->text(), "Varkunda TZ5 linked");
+    EXPECT_TRUE(editor.linked());
+    EXPECT_EQ(editor.pedal.session().identity().serial, "FT0001");
+    EXPECT_EQ(editor.deviceName(), "Varkunda TZ5 linked");
     EXPECT_EQ(EnabledControls(editor.main()), enabledBefore);
     EXPECT_TRUE(editor.pedal.wire(1).empty());
 }
@@ -109,16 +111,15 @@ TEST(PulledOutWhileLinked, GoesUnlinkedAndIsOfferedAgainWhenBack) {
     editor.dialogs().answer({Answer::Yes});
     editor.arrivals.plugIn(editor.pedal.pedal());
     Arrivals::settle();
-    ASSERT_TRUE(editor.pedal.context().DeviceLinked);
-    editor.main().Timer_USB_Read->stop();  // the removal alone is to find the loss
+    ASSERT_TRUE(editor.linked());
     editor.dialogs().clear();
 
     editor.arrivals.pullOut(editor.pedal.pedal());
     Arrivals::settle();
 
     EXPECT_EQ(editor.dialogs().messages, QStringList({kLostMessage}));
-    EXPECT_FALSE(editor.pedal.context().DeviceLinked);
-    EXPECT_EQ(editor.main().lblDeviceName->text(), "Varkunda TZ5");
+    EXPECT_FALSE(editor.linked());
+    EXPECT_EQ(editor.deviceName(), "Varkunda TZ5");
     EXPECT_EQ(EnabledControls(editor.main()),
               OnlyEnabled({"Scan", "Link", "Upgrade Mode", "Effect list"}, editor.main()));
 
@@ -130,7 +131,7 @@ TEST(PulledOutWhileLinked, GoesUnlinkedAndIsOfferedAgainWhenBack) {
 
     EXPECT_EQ(editor.dialogs().questions, QStringList({kOffer}));
     EXPECT_TRUE(editor.dialogs().messages.isEmpty());
-    EXPECT_TRUE(editor.pedal.context().DeviceLinked);
+    EXPECT_TRUE(editor.linked());
     EXPECT_EQ(editor.pedal.statusRequests(), 1);
 }
 
@@ -150,8 +151,8 @@ TEST(PulledOutAndBackAtOnce, UnlinksThenOffers) {
 
     EXPECT_EQ(editor.dialogs().messages, QStringList({kLostMessage}));
     EXPECT_EQ(editor.dialogs().questions, QStringList({kOffer}));
-    EXPECT_TRUE(editor.pedal.context().DeviceLinked);
-    EXPECT_EQ(editor.main().lblDeviceName->text(), "Varkunda TZ5 linked");
+    EXPECT_TRUE(editor.linked());
+    EXPECT_EQ(editor.deviceName(), "Varkunda TZ5 linked");
 }
 
 // The only device pulled out while not linked: the window shows that none is there.
@@ -160,7 +161,7 @@ TEST(PulledOutWhileUnlinked, ShowsNoDeviceFound) {
     editor.dialogs().answer({Answer::No});
     editor.arrivals.plugIn(editor.pedal.pedal());
     Arrivals::settle();
-    ASSERT_TRUE(editor.main().menuConnect->isEnabled());
+    ASSERT_TRUE(editor.pedal.item("Link")->isEnabled());
     editor.dialogs().clear();
 
     editor.arrivals.pullOut(editor.pedal.pedal());
@@ -168,9 +169,9 @@ TEST(PulledOutWhileUnlinked, ShowsNoDeviceFound) {
 
     EXPECT_TRUE(editor.dialogs().messages.isEmpty());
     EXPECT_TRUE(editor.dialogs().questions.isEmpty());
-    EXPECT_EQ(editor.main().lblDeviceName->text(), "No device found");
-    EXPECT_FALSE(editor.main().menuConnect->isEnabled());
-    EXPECT_TRUE(editor.main().menuScan->isEnabled());
+    EXPECT_EQ(editor.deviceName(), "No device found");
+    EXPECT_FALSE(editor.pedal.item("Link")->isEnabled());
+    EXPECT_TRUE(editor.pedal.item("Scan")->isEnabled());
 }
 
 }  // namespace

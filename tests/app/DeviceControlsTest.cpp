@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
+#include <QTest>
 #include <functional>
 
 #include "ControlStates.h"
 #include "PedalFixture.h"
-#include "console/TformPrint.h"
+#include "console/ConsoleWindow.h"
+#include "sim/PedalSimulator.h"
 
 using namespace pedal_test;
 
@@ -49,7 +51,7 @@ const QStringList kWithoutPedal = {"Scan",
                                    "6"};
 
 void ExpectNothingTalksToThePedal(PedalEditor& pedal) {
-    TformMain& main = pedal.main();
+    MainWindow& main = pedal.main();
     QStringList reachable;
     CollectReachable(main.menuBar()->actions(), reachable);
     for (const QString& item : reachable)
@@ -58,8 +60,8 @@ void ExpectNothingTalksToThePedal(PedalEditor& pedal) {
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     for (QWidget* control : pedal.effects().findChildren<QWidget*>())
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    EXPECT_FALSE(pedal.editor.console().btnReadEEPROM->isEnabled());
-    EXPECT_FALSE(pedal.editor.console().btnEraseEeprom->isEnabled());
+    EXPECT_FALSE(find::Button(pedal.editor.console(), "Read E2P")->isEnabled());
+    EXPECT_FALSE(find::Button(pedal.editor.console(), "Erase E2P")->isEnabled());
 }
 
 struct LeaveCase {
@@ -79,14 +81,15 @@ TEST_P(LeavingAPedal, LeavesNothingThatTalksToThePedal) {
         PedalEditor pedal;
         GetParam().prepare(pedal);
         pedal.link();
-        ASSERT_TRUE(pedal.context().DeviceLinked);
+        ASSERT_TRUE(pedal.session().isLinked());
 
         if (lost) {
             pedal.pedal().unplug();
-            pedal.main().DeviceLost("gone");
+            pedal.session().recheckDevices();
         } else {
-            pedal.main().menuDisconnect->trigger();
+            pedal.item("Unlink")->trigger();
         }
+        ASSERT_FALSE(pedal.session().isLinked());
 
         ExpectNothingTalksToThePedal(pedal);
     }
@@ -105,16 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"BootloaderConnected",
                   [](PedalEditor& p) {
                       p.pedal().replug(true);
-                      p.context().BootloaderMode = true;
-                      p.context().SkipStatusAfterLink = true;
+                      p.item("Upgrade Mode")->trigger();  // arms the next Link
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The effect window opened from the list before any link takes no input either.
 TEST(DeviceControls, NothingTalksToThePedalBeforeTheFirstLink) {
     PedalEditor pedal;
-    pedal.main().lstEffects->setCurrentRow(0);
-    pedal.main().effetto_cliccato(pedal.main().lstEffects->item(0));
+    QListWidget* list = pedal.effectList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
     ASSERT_TRUE(pedal.effects().isVisible());
     ExpectNothingTalksToThePedal(pedal);
 }
@@ -144,11 +147,11 @@ TEST_P(WithoutThePedalsValues, NothingSendsTheWindowsValuesUntilTheyAreRead) {
     const ValuesCase& c = GetParam();
     PedalEditor pedal;
     GiveThePedalValues(pedal.pedal());
-    TformMain& main = pedal.main();
+    MainWindow& main = pedal.main();
 
     c.linkWithoutValues(pedal);
 
-    ASSERT_TRUE(pedal.context().DeviceLinked);
+    ASSERT_TRUE(pedal.session().isLinked());
     const ControlStates states = EnabledControls(main);
     for (const std::string& name : kSendWindowValues) EXPECT_FALSE(states.at(name)) << name;
     EXPECT_TRUE(states.at("Request"));
@@ -156,20 +159,19 @@ TEST_P(WithoutThePedalsValues, NothingSendsTheWindowsValuesUntilTheyAreRead) {
     const auto stored = pedal.pedal().state().parameters;
     pedal.clearWire();
     pedal.editor.dialogs.clear();
-    for (QPushButton* button :
-         {main.btnSaveParameters, main.btnAssign, main.btnSetFootswitchMode, main.btnSetTuning})
-        button->click();
+    for (const std::string& name : kSendWindowValues)
+        pedal.button(QString::fromStdString(name))->click();
     EXPECT_TRUE(pedal.wire().empty());
     EXPECT_TRUE(pedal.editor.dialogs.questions.isEmpty());
     EXPECT_EQ(pedal.pedal().state().parameters, stored);
 
     c.undo(pedal);
-    main.btnRequest->click();
+    pedal.button("Request")->click();
 
     for (const std::string& name : kSendWindowValues)
         EXPECT_TRUE(EnabledControls(main).at(name)) << name;
     pedal.clearWire();
-    main.btnSaveParameters->click();
+    pedal.button("Save Parameters")->click();
     ASSERT_EQ(pedal.pedal().wireLog().size(), 1u);
     EXPECT_EQ(pedal.pedal().wireLog()[0].bytes.size(), 37u);
     EXPECT_EQ(pedal.pedal().state().parameters, stored);
@@ -189,17 +191,19 @@ INSTANTIATE_TEST_SUITE_P(
                                      p.link();
                                  },
                                  [](PedalEditor& p) { p.editor.resources.removed.clear(); }},
-                      ValuesCase{"LinkWithoutAStatusRequest",
+                      // The pedal stayed silent when Link asked for its status.
+                      ValuesCase{"LinkWhoseStatusRequestGotNoAnswer",
                                  [](PedalEditor& p) {
-                                     p.context().SkipStatusAfterLink = true;
+                                     p.pedal().injectFault(varkunda::sim::Fault::Silence);
                                      p.link();
+                                     p.pedal().injectFault(varkunda::sim::Fault::None);
                                  },
                                  [](PedalEditor&) {}},
                       // The values read from the pedal linked before are not this pedal's.
                       ValuesCase{"RelinkToAPedalReportingAnUnknownEffect",
                                  [](PedalEditor& p) {
                                      p.link();
-                                     p.main().menuDisconnect->trigger();
+                                     p.item("Unlink")->trigger();
                                      p.pedal().overrideStatusNumbers({{3, 5}});
                                      p.link();
                                  },

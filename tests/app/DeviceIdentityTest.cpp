@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "EditorHarness.h"
+#include "link/D2xxAccess.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ TEST(DeviceIdentity, OneDeviceIsShownAndCanBeLinked) {
     EditorHarness editor(&driver);
     editor.start();
 
-    EXPECT_EQ(editor.main().lblDeviceName->text(), "Varkunda TZ5");
-    EXPECT_EQ(editor.main().menuSerialNumber->text(), "Device Serial: VKTZ5001");
-    EXPECT_EQ(editor.context().DeviceSerial, "VKTZ5001");
-    EXPECT_TRUE(editor.main().menuConnect->isEnabled());
+    EXPECT_EQ(editor.label("deviceName"), "Varkunda TZ5");
+    EXPECT_EQ(editor.itemStartingWith("Device Serial: ")->text(), "Device Serial: VKTZ5001");
+    EXPECT_EQ(editor.session().identity().serial, "VKTZ5001");
+    EXPECT_TRUE(editor.item("Link")->isEnabled());
     EXPECT_TRUE(editor.dialogs.shown.isEmpty());
     EXPECT_TRUE(editor.consoleLines().isEmpty());
 }
@@ -52,28 +53,28 @@ TEST(DeviceIdentity, TwoDevicesShowTheLastDescriptionAndBothSerials) {
     EditorHarness editor(&driver);
     editor.start();
 
-    EXPECT_EQ(editor.main().lblDeviceName->text(), "Second");
-    EXPECT_EQ(editor.main().menuSerialNumber->text(), "Device Serial: AAA1BBB2");
-    EXPECT_EQ(editor.context().DeviceSerial, "BBB2");
+    EXPECT_EQ(editor.label("deviceName"), "Second");
+    EXPECT_EQ(editor.itemStartingWith("Device Serial: ")->text(), "Device Serial: AAA1BBB2");
+    EXPECT_EQ(editor.session().identity().serial, "BBB2");
 }
 
 TEST(DeviceIdentity, EmptyDescriptionDisablesLinkLikeNoDevice) {
     ListingOnlyDriver driver{{"AAA1", ""}};
     EditorHarness editor(&driver);
     editor.start();
-    EXPECT_FALSE(editor.main().menuConnect->isEnabled());
+    EXPECT_FALSE(editor.item("Link")->isEnabled());
 
     EditorHarness none;
     none.start();
-    EXPECT_EQ(none.main().lblDeviceName->text(), "No device found");
-    EXPECT_FALSE(none.main().menuConnect->isEnabled());
-    EXPECT_EQ(none.main().menuSerialNumber->text(), "Device Serial: ");
+    EXPECT_EQ(none.label("deviceName"), "No device found");
+    EXPECT_FALSE(none.item("Link")->isEnabled());
+    EXPECT_EQ(none.itemStartingWith("Device Serial: ")->text(), "Device Serial: ");
 }
 
 TEST(DeviceIdentity, LineIsSetForNormalTrafficAtStartUp) {
     EditorHarness editor;
     editor.start();
-    const auto& device = editor.context().device;
+    const auto& device = editor.session().access();
     EXPECT_EQ(device.LineBaudRate, 115200u);
     EXPECT_EQ(device.LineWordLength, 8);
     EXPECT_EQ(device.LineStopBits, 0);
@@ -82,9 +83,7 @@ TEST(DeviceIdentity, LineIsSetForNormalTrafficAtStartUp) {
 
 struct ToggleCase {
     const char* file;
-    QAction* TformMain::*item;
-    bool EditorContext::*preference;
-    bool preferenceFollowsClick;
+    const char* item;
 };
 
 class PreferenceToggle : public ::testing::TestWithParam<ToggleCase> {};
@@ -93,13 +92,14 @@ TEST_P(PreferenceToggle, ClickRewritesAnExistingFileOnly) {
     const ToggleCase& c = GetParam();
     EditorHarness editor;
     editor.start();
-    QAction* item = editor.main().*c.item;
+    QAction* item = editor.item(c.item);
     const QString path = editor.productFile(c.file);
 
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(EditorHarness::readFile(path), QByteArray("NO"));
-    EXPECT_EQ(editor.context().*c.preference, !c.preferenceFollowsClick);
+    // The choice takes effect at the next start: driver failures are still reported now.
+    EXPECT_TRUE(editor.session().access().ErrorReportsOn);
     item->trigger();
     EXPECT_EQ(EditorHarness::readFile(path), QByteArray("YES"));
 
@@ -107,22 +107,20 @@ TEST_P(PreferenceToggle, ClickRewritesAnExistingFileOnly) {
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(editor.context().*c.preference);
     EXPECT_TRUE(editor.dialogs.shown.isEmpty());
 
     editor.restart();
-    EXPECT_TRUE((editor.main().*c.item)->isChecked());
+    EXPECT_TRUE(editor.item(c.item)->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, PreferenceToggle,
-    ::testing::Values(ToggleCase{"ReportUSBErrors.txt", &TformMain::menuReportUSBErrors,
-                                 &EditorContext::ReportErrorsPreference, true},
-                      ToggleCase{"ShowMessageVersionAtStartup.txt", &TformMain::menuShowUpdateMsg,
-                                 &EditorContext::ShowUpdateMsgAtStartup, false}),
-    [](const auto& info) {
-        return std::string(info.index == 0 ? "ReportUSBErrors" : "ShowUpdateMessage");
-    });
+INSTANTIATE_TEST_SUITE_P(Items, PreferenceToggle,
+                         ::testing::Values(ToggleCase{"ReportUSBErrors.txt", "Report USB Errors"},
+                                           ToggleCase{"ShowMessageVersionAtStartup.txt",
+                                                      "Show Update Message"}),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "ReportUSBErrors"
+                                                                : "ShowUpdateMessage");
+                         });
 
 TEST_P(PreferenceToggle, ChoiceThatCannotBeStoredIsShownAndTakenBack) {
     const ToggleCase& c = GetParam();
@@ -132,11 +130,10 @@ TEST_P(PreferenceToggle, ChoiceThatCannotBeStoredIsShownAndTakenBack) {
     QFile::remove(path);
     QDir().mkpath(path);  // a folder in the file's place
 
-    QAction* item = editor.main().*c.item;
+    QAction* item = editor.item(c.item);
     item->trigger();
 
     EXPECT_TRUE(item->isChecked());
-    EXPECT_TRUE(editor.context().*c.preference);
     ASSERT_EQ(editor.dialogs.messages.size(), 1);
     EXPECT_TRUE(editor.dialogs.messages[0].contains(c.file));
 }
@@ -144,11 +141,11 @@ TEST_P(PreferenceToggle, ChoiceThatCannotBeStoredIsShownAndTakenBack) {
 TEST(PreferenceToggle, UnchecksAtTheNextStartAfterNo) {
     EditorHarness editor;
     editor.start();
-    ASSERT_TRUE(editor.main().menuReportUSBErrors->isChecked());
-    editor.main().menuReportUSBErrors->trigger();
+    ASSERT_TRUE(editor.item("Report USB Errors")->isChecked());
+    editor.item("Report USB Errors")->trigger();
     editor.restart();
-    EXPECT_FALSE(editor.main().menuReportUSBErrors->isChecked());
-    EXPECT_FALSE(editor.context().device.ErrorReportsOn);
+    EXPECT_FALSE(editor.item("Report USB Errors")->isChecked());
+    EXPECT_FALSE(editor.session().access().ErrorReportsOn);
 }
 
 }  // namespace

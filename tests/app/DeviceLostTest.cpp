@@ -2,9 +2,13 @@
 // works again once it is back.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ControlStates.h"
 #include "PedalFixture.h"
 #include "effects/ArcDial.h"
+#include "link/D2xxAccess.h"
+#include "link/Transport.h"
 
 using namespace pedal_test;
 using Answer = Dialogs::Answer;
@@ -16,6 +20,8 @@ namespace {
 const QString kLostMessage =
     "The Varkunda TZ5 was disconnected. Plug it in again and choose Connection > Scan.";
 
+ArcDial* DryDial(PedalEditor& pedal) { return find::Child<ArcDial>(pedal.effects(), "dialDry"); }
+
 // What the handle the editor held answers now: IO_ERROR while it is still open on the
 // unplugged pedal, INVALID_HANDLE once the editor has closed it.
 FtStatus HandleState(PedalEditor& pedal, FtHandle handle) {
@@ -25,36 +31,34 @@ FtStatus HandleState(PedalEditor& pedal, FtHandle handle) {
 
 // The pedal comes back; Scan offers it and Link reads its status as after a first link.
 void ExpectScanAndLinkWorkAgain(PedalEditor& pedal) {
-    TformMain& main = pedal.main();
     pedal.pedal().replug();
     pedal.clearWire();
     pedal.editor.dialogs.clear();
     pedal.editor.dialogs.answer({Answer::Yes});
-    ASSERT_TRUE(main.menuScan->isEnabled());
+    ASSERT_TRUE(pedal.item("Scan")->isEnabled());
 
-    main.menuScan->trigger();
+    pedal.item("Scan")->trigger();
 
     EXPECT_EQ(pedal.editor.dialogs.questions,
               QStringList({"Varkunda TZ5 found, link the device now?"}));
     EXPECT_TRUE(pedal.editor.dialogs.messages.isEmpty());
-    EXPECT_TRUE(pedal.context().DeviceLinked);
-    EXPECT_EQ(main.lblDeviceName->text(), "Varkunda TZ5 linked");
+    EXPECT_TRUE(pedal.session().isLinked());
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5 linked");
     EXPECT_EQ(pedal.statusRequests(), 1);
-    EXPECT_TRUE(main.btnSaveParameters->isEnabled());
-    EXPECT_TRUE(pedal.effects().dialDry->isEnabled());
-    EXPECT_TRUE(main.Timer_USB_Read->isActive());
+    EXPECT_TRUE(pedal.button("Save Parameters")->isEnabled());
+    EXPECT_TRUE(DryDial(pedal)->isEnabled());
+    EXPECT_TRUE(pedal.session().polling());
 }
 
 void ExpectUnlinkedAsUnlinkLeavesIt(PedalEditor& pedal) {
-    TformMain& main = pedal.main();
-    EXPECT_FALSE(pedal.context().DeviceLinked);
-    EXPECT_EQ(main.lblDeviceName->text(), "Varkunda TZ5");
+    MainWindow& main = pedal.main();
+    EXPECT_FALSE(pedal.session().isLinked());
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5");
     EXPECT_EQ(EnabledControls(main),
               OnlyEnabled({"Scan", "Link", "Upgrade Mode", "Effect list"}, main));
-    EXPECT_FALSE(main.Timer_USB_Read->isActive());
-    EXPECT_FALSE(main.UploadCheckTimer->isActive());
-    EXPECT_FALSE(pedal.effects().dialDry->isEnabled());
-    EXPECT_FALSE(pedal.context().PedalExchangeRunning);
+    EXPECT_FALSE(pedal.session().polling());
+    EXPECT_FALSE(DryDial(pedal)->isEnabled());
+    EXPECT_FALSE(pedal.session().exchangeRunning());
 }
 
 class DeviceLost : public ::testing::TestWithParam<bool> {};
@@ -64,21 +68,20 @@ class DeviceLost : public ::testing::TestWithParam<bool> {};
 TEST_P(DeviceLost, SaysSoOnceAndUnlinks) {
     PedalEditor pedal;
     pedal.link();
-    TformMain& main = pedal.main();
-    main.UploadCheckTimer->start();
-    pedal.context().device.ErrorReportsOn = GetParam();
-    const FtHandle handle = pedal.context().device.DeviceHandle;
+    pedal.session().access().ErrorReportsOn = GetParam();
+    const FtHandle handle = pedal.session().access().DeviceHandle;
     pedal.pedal().unplug();
     pedal.editor.dialogs.clear();
     pedal.markConsole();
 
-    main.DeviceLost("FT_Read: device not found");
-    main.DeviceLost("FT_Write: device not found");
+    pedal.session().recheckDevices();               // the poll meets the pedal gone
+    pedal.session().transport().PollDeviceInput();  // and a later call on its handle
 
     EXPECT_EQ(pedal.editor.dialogs.messages, QStringList({kLostMessage}));
     EXPECT_TRUE(pedal.editor.dialogs.questions.isEmpty());
     EXPECT_EQ(pedal.consoleSinceMark(),
-              QStringList({"The Varkunda TZ5 was disconnected: FT_Read: device not found"}));
+              QStringList({"The Varkunda TZ5 was disconnected: The device is no longer "
+                           "connected: FT_GetQueueStatus - General IO error..."}));
     ExpectUnlinkedAsUnlinkLeavesIt(pedal);
     EXPECT_EQ(HandleState(pedal, handle), varkunda::link::ft::INVALID_HANDLE);
     ExpectScanAndLinkWorkAgain(pedal);
@@ -93,47 +96,33 @@ INSTANTIATE_TEST_SUITE_P(ReportUsbErrors, DeviceLost, ::testing::Bool(),
 TEST(DeviceLostInsideAnExchange, StaysUnlinkedAndClosesTheHandleAfterTheExchange) {
     PedalEditor pedal;
     pedal.link();
-    TformMain& main = pedal.main();
-    pedal.context().device.ErrorReportsOn = false;
-    const FtHandle handle = pedal.context().device.DeviceHandle;
-    std::optional<FtStatus> handleInside;
+    pedal.session().access().ErrorReportsOn = false;
+    const FtHandle handle = pedal.session().access().DeviceHandle;
+    bool unplugged = false;
     pedal.editor.linkEnvironment.onProcessEvents = [&] {
-        if (handleInside) return;
+        if (unplugged) return;
+        unplugged = true;
         pedal.pedal().unplug();
-        main.DeviceLost("FT_GetQueueStatus: device not found");
-        handleInside = HandleState(pedal, handle);
     };
+    std::optional<FtStatus> handleWhenLost;
+    std::optional<bool> exchangeWhenLost;
+    QObject::connect(&pedal.session(), &PedalSession::lost, [&] {
+        handleWhenLost = HandleState(pedal, handle);
+        exchangeWhenLost = pedal.session().exchangeRunning();
+    });
     pedal.editor.dialogs.clear();
 
-    main.btnRequest->click();
+    pedal.button("Request")->click();
     pedal.editor.linkEnvironment.onProcessEvents = nullptr;
 
-    ASSERT_TRUE(handleInside.has_value());
-    EXPECT_EQ(*handleInside, varkunda::link::ft::IO_ERROR);
+    ASSERT_TRUE(handleWhenLost.has_value());
+    EXPECT_EQ(exchangeWhenLost, true);
+    EXPECT_EQ(*handleWhenLost, varkunda::link::ft::IO_ERROR);
     EXPECT_EQ(HandleState(pedal, handle), varkunda::link::ft::INVALID_HANDLE);
     EXPECT_EQ(pedal.editor.dialogs.messages, QStringList({kLostMessage}));
     ExpectUnlinkedAsUnlinkLeavesIt(pedal);
     EXPECT_TRUE(pedal.effects().isEnabled());
-    EXPECT_FALSE(pedal.context().LoadingFromPedal);
     ExpectScanAndLinkWorkAgain(pedal);
-}
-
-TEST(DeviceLostWhileUnlinked, ChangesNothing) {
-    PedalEditor pedal;
-    const ControlStates before = EnabledControls(pedal.main());
-    pedal.main().DeviceLost("gone");
-    EXPECT_TRUE(pedal.editor.dialogs.shown.isEmpty());
-    EXPECT_EQ(EnabledControls(pedal.main()), before);
-    EXPECT_EQ(pedal.main().lblDeviceName->text(), "Varkunda TZ5");
-}
-
-// The link layer reaches the window through the editor's context.
-TEST(DeviceLostHook, TheContextHookReachesTheMainWindow) {
-    PedalEditor pedal;
-    pedal.link();
-    pedal.context().DeviceLost("gone");
-    EXPECT_EQ(pedal.editor.dialogs.messages, QStringList({kLostMessage}));
-    EXPECT_FALSE(pedal.context().DeviceLinked);
 }
 
 }  // namespace

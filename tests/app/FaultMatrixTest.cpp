@@ -9,11 +9,13 @@
 
 #include "ControlStates.h"
 #include "PedalFixture.h"
-#include "console/TformPrint.h"
+#include "console/ConsoleWindow.h"
 #include "effects/ArcDial.h"
 #include "link/AlgorithmUpload.h"
+#include "link/D2xxAccess.h"
 #include "link/EepromTools.h"
 #include "link/StatusRequest.h"
+#include "link/Transport.h"
 
 using namespace pedal_test;
 using namespace std::chrono_literals;
@@ -69,13 +71,13 @@ std::function<void(PedalEditor&)> UnplugWhileWaiting(std::function<void(PedalEdi
 void RunExchange(PedalEditor& pedal, Exchange exchange) {
     switch (exchange) {
         case Exchange::StatusRequest:
-            pedal.main().btnRequest->click();
+            pedal.button("Request")->click();
             break;
         case Exchange::AlgorithmUpload:
-            pedal.main().btnUploadClick();
+            pedal.button("Upload Selected")->click();
             break;
         case Exchange::EepromDump:
-            pedal.editor.console().btnReadEEPROM->click();
+            find::Button(pedal.editor.console(), "Read E2P")->click();
             break;
     }
 }
@@ -86,9 +88,9 @@ TEST_P(FaultMatrix, OneMessageABoundedWaitTheRightControlsAndTheNextExchangeWork
     const FaultCase& c = GetParam();
     PedalEditor pedal;
     pedal.link();
-    TformMain& main = pedal.main();
-    pedal.context().device.ErrorReportsOn = true;
-    main.MIDIChannelItems[0]->setChecked(false);  // only a fresh reply checks OMNI again
+    MainWindow& main = pedal.main();
+    pedal.session().access().ErrorReportsOn = true;
+    pedal.midiChannelItem(0)->setChecked(false);  // only a fresh reply checks OMNI again
     const ControlStates linked = EnabledControls(main);
     pedal.editor.dialogs.clear();
     c.inject(pedal);
@@ -96,27 +98,27 @@ TEST_P(FaultMatrix, OneMessageABoundedWaitTheRightControlsAndTheNextExchangeWork
 
     RunExchange(pedal, c.exchange);
     pedal.editor.linkEnvironment.onSleep = nullptr;
-    main.Timer_USB_ReadTimer();
+    pedal.session().transport().PollDeviceInput();  // the poll's next tick
 
     EXPECT_EQ(pedal.editor.dialogs.messages, c.messages)
         << pedal.editor.dialogs.messages.join(" | ").toStdString();
     if (!c.status.isEmpty()) {
-        EXPECT_EQ(main.lblStatus->text(), c.status);
+        EXPECT_EQ(pedal.label("status"), c.status);
     }
     EXPECT_LE(pedal.editor.linkEnvironment.now() - start, c.longestWait);
-    EXPECT_FALSE(pedal.context().PedalExchangeRunning);
-    EXPECT_FALSE(pedal.context().LoadingFromPedal);
-    EXPECT_EQ(pedal.context().DeviceLinked, c.staysLinked);
+    EXPECT_FALSE(pedal.session().exchangeRunning());
+    EXPECT_TRUE(pedal.effects().isEnabled());
+    EXPECT_EQ(pedal.session().isLinked(), c.staysLinked);
     if (c.staysLinked) {
         EXPECT_EQ(EnabledControls(main), linked);
-        EXPECT_TRUE(main.Timer_USB_Read->isActive());
+        EXPECT_TRUE(pedal.session().polling());
     } else {
         EXPECT_EQ(EnabledControls(main),
                   OnlyEnabled({"Scan", "Link", "Upgrade Mode", "Effect list"}, main));
-        EXPECT_FALSE(pedal.effects().dialDry->isEnabled());
+        EXPECT_FALSE(find::Child<ArcDial>(pedal.effects(), "dialDry")->isEnabled());
     }
     const bool freshReply = c.messages.isEmpty() && c.exchange == Exchange::StatusRequest;
-    EXPECT_EQ(main.MIDIChannelItems[0]->isChecked(), freshReply)
+    EXPECT_EQ(pedal.midiChannelItem(0)->isChecked(), freshReply)
         << "values are shown as read only from a whole reply";
 
     // The next status request, once the pedal is back and the line mended, is read whole.
@@ -124,17 +126,16 @@ TEST_P(FaultMatrix, OneMessageABoundedWaitTheRightControlsAndTheNextExchangeWork
     pedal.pedal().setLineSettings({});
     if (!c.staysLinked) {
         pedal.pedal().replug();
-        main.menuDisconnect->trigger();
         pedal.link();
     }
     pedal.editor.dialogs.clear();
-    main.MIDIChannelItems[0]->setChecked(false);
+    pedal.midiChannelItem(0)->setChecked(false);
     pedal.clearWire();
-    main.btnRequest->click();
+    pedal.button("Request")->click();
     EXPECT_TRUE(pedal.editor.dialogs.messages.isEmpty())
         << pedal.editor.dialogs.messages.join("|").toStdString();
     EXPECT_EQ(pedal.wire(), Bytes({0x02, 0x00}));
-    EXPECT_TRUE(main.MIDIChannelItems[0]->isChecked());
+    EXPECT_TRUE(pedal.midiChannelItem(0)->isChecked());
     EXPECT_EQ(EnabledControls(main), linked);
 }
 

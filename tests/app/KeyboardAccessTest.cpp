@@ -18,12 +18,13 @@
 #include "PedalFixture.h"
 #include "effects/ArcDial.h"
 #include "effects/EffectControls.h"
+#include "effects/EffectWindow.h"
 #include "effects/ToggleSwitch.h"
-#include "firmware/TformFirmwareUpgrade.h"
+#include "firmware/FirmwareUpgradeDialog.h"
 #include "protocol/HexText.h"
 #include "protocol/Messages.h"
 #include "protocol/ValueEncoding.h"
-#include "update/TformNewVersionMsg.h"
+#include "update/NewVersionDialog.h"
 
 namespace {
 
@@ -67,8 +68,13 @@ class KeyboardAccess : public ::testing::Test {
         pedal.link();
         pedal.clearWire();
     }
-    TformMain& main() { return pedal.main(); }
-    TformFXsettings& effects() { return pedal.effects(); }
+    MainWindow& main() { return pedal.main(); }
+    EffectWindow& effects() { return pedal.effects(); }
+    // The effect window's controls by their object names.
+    ArcDial* dial(const char* name) { return find::Child<ArcDial>(effects(), name); }
+    ToggleSwitch* toggle(const char* name) { return find::Child<ToggleSwitch>(effects(), name); }
+    QComboBox* list(const char* name) { return find::Child<QComboBox>(effects(), name); }
+    QTimer* sendTimer() { return find::Child<QTimer>(effects(), "sendTimer"); }
 
     PedalEditor pedal;
 };
@@ -79,7 +85,7 @@ TEST_F(KeyboardAccess, TabRunsThroughEachWindowInReadingOrderAndRoundAgain) {
         QStringList order;  // the controls' names, as a screen reader says them
     };
     EditorApplication& app = pedal.editor.app();
-    app.formNewVersionMsg().show();
+    app.newVersionDialog().show();
     const Case cases[] = {
         {&main(),
          {"Upload Selected", "Request", "Save Parameters", "Assign", "Set Footswitch Mode",
@@ -92,9 +98,11 @@ TEST_F(KeyboardAccess, TabRunsThroughEachWindowInReadingOrderAndRoundAgain) {
           "Control IV", "Remote Footswitch",
           // Tab stops once in each footswitch pair; the arrow keys move within it.
           "Bypass", "Bypass"}},
-        {&app.formPrint(), {"Clear", "UP", "scroll", "Erase E2P", "Read E2P", "E2P addr", "Log"}},
-        {&app.formFirmwareUpgrade(), {"Firmware", "Upgrade Firmware"}},
-        {&app.formNewVersionMsg(), {"Update Now", "What's New?", "Don't Show This Message Again"}},
+        {&app.consoleWindow(),
+         {"Clear", "UP", "scroll", "Erase E2P", "Read E2P", "E2P addr", "Log"}},
+        // Upgrade Firmware is off while no bootloader is connected, so Tab passes it by.
+        {&app.firmwareUpgradeDialog(), {"Firmware"}},
+        {&app.newVersionDialog(), {"Update Now", "What's New?", "Don't Show This Message Again"}},
     };
     for (const Case& c : cases) {
         Activate(*c.window);
@@ -120,39 +128,43 @@ TEST_F(KeyboardAccess, TabRunsThroughEachWindowInReadingOrderAndRoundAgain) {
 // Tab into the effect window, turn a dial, flip a switch, pick from a list, then store
 // with Save Parameters: the pedal receives what a mouse would have sent.
 TEST_F(KeyboardAccess, EffectWindowEditAndStoreByKeysAlone) {
-    TformFXsettings& fx = effects();
-    const auto address = [&](std::size_t parameter) { return fx.Parameters().address(parameter); };
-    std::array<std::uint32_t, 9> stored = fx.Parameters().assignableValues();
-    ASSERT_NE(fx.cmbVariableWavePitch->currentIndex(), 0);
+    EffectWindow& fx = effects();
+    ArcDial* inputLevel = dial("dialInputLevel");
+    ToggleSwitch* limitRange = toggle("swtLimitRange");
+    QComboBox* wavePitch = list("cmbVariableWavePitch");
+    const auto address = [&](std::size_t parameter) { return fx.parameters().address(parameter); };
+    std::array<std::uint32_t, 9> stored = fx.parameters().assignableValues();
+    ASSERT_NE(wavePitch->currentIndex(), 0);
 
     Activate(fx);
-    ASSERT_TRUE(TabTo(fx, fx.dialInputLevel));
+    ASSERT_TRUE(TabTo(fx, inputLevel));
     for (Qt::Key key : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Down})
-        QTest::keyClick(fx.dialInputLevel, key);
+        QTest::keyClick(inputLevel, key);
     const int angle = -34;  // eleven degrees back from the maximum stop
-    EXPECT_EQ(fx.dialInputLevel->angle(), angle);
+    EXPECT_EQ(inputLevel->angle(), angle);
     EXPECT_TRUE(pedal.wire().empty());  // the send timer holds the turn, as for a drag
-    ASSERT_TRUE(fx.Timer1->isActive());
-    EXPECT_EQ(fx.Timer1->interval(), 100);
-    fx.Timer1Timer();
+    ASSERT_TRUE(sendTimer()->isActive());
+    EXPECT_EQ(sendTimer()->interval(), 100);
+    fx.flushPendingChanges();
     const std::uint32_t level = varkunda::protocol::DialAngleToValue(angle);
 
-    ASSERT_TRUE(TabTo(fx, fx.swtLimitRange));
-    const bool limitWasOn = fx.swtLimitRange->isOn();
-    QTest::keyClick(fx.swtLimitRange, Qt::Key_Space);
-    EXPECT_NE(fx.swtLimitRange->isOn(), limitWasOn);
+    ASSERT_TRUE(TabTo(fx, limitRange));
+    const bool limitWasOn = limitRange->isOn();
+    QTest::keyClick(limitRange, Qt::Key_Space);
+    EXPECT_NE(limitRange->isOn(), limitWasOn);
 
-    ASSERT_TRUE(TabTo(fx, fx.cmbVariableWavePitch));
-    QTest::keyClick(fx.cmbVariableWavePitch, Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView* rows = fx.cmbVariableWavePitch->view();
+    ASSERT_TRUE(TabTo(fx, wavePitch));
+    QTest::keyClick(wavePitch, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* rows = wavePitch->view();
     ASSERT_TRUE(rows->isVisible());
     QTest::keyClick(rows, Qt::Key_Home);
     QTest::keyClick(rows, Qt::Key_Return);
-    EXPECT_EQ(fx.cmbVariableWavePitch->currentIndex(), 0);
+    EXPECT_EQ(wavePitch->currentIndex(), 0);
 
     Activate(main());
-    ASSERT_TRUE(TabTo(main(), main().btnSaveParameters));
-    QTest::keyClick(main().btnSaveParameters, Qt::Key_Space);
+    QPushButton* save = pedal.button("Save Parameters");
+    ASSERT_TRUE(TabTo(main(), save));
+    QTest::keyClick(save, Qt::Key_Space);
 
     stored[0] = level;                                      // Input Level
     stored[1] = varkunda::protocol::HarmonicPitchTable[0];  // 1st Harmonic Pitch, -12
@@ -172,9 +184,9 @@ TEST_F(KeyboardAccess, EffectWindowEditAndStoreByKeysAlone) {
 
 // Every control a key can reach has a name; every dial a value as the window shows it.
 TEST_F(KeyboardAccess, AccessibilityTreeNamesEveryControlAndReadsEveryDial) {
-    effects().dialLowPass->setAngle(varkunda::protocol::ValueToDialAngle(12, 24));
-    effects().dialDry->setAngle(ArcDial::kMinimumStop);
-    effects().dialInputLevel->setAngle(ArcDial::kMaximumStop);
+    dial("dialLowPass")->setAngle(varkunda::protocol::ValueToDialAngle(12, 24));
+    dial("dialDry")->setAngle(ArcDial::kMinimumStop);
+    dial("dialInputLevel")->setAngle(ArcDial::kMaximumStop);
 
     for (QWidget* window : {static_cast<QWidget*>(&main()), static_cast<QWidget*>(&effects())}) {
         Activate(*window);
@@ -215,48 +227,49 @@ TEST_F(KeyboardAccess, AccessibilityTreeNamesEveryControlAndReadsEveryDial) {
         QString value;
         int number;
     };
-    for (const Reading& r : {Reading{effects().dialDry, "Dry", "0 degrees", 0},
-                             Reading{effects().dialInputLevel, "Input Level", "270 degrees", 270},
-                             Reading{effects().dialLowPass, "Low Pass", "step 12 of 24", 12}}) {
+    for (const Reading& r : {Reading{dial("dialDry"), "Dry", "0 degrees", 0},
+                             Reading{dial("dialInputLevel"), "Input Level", "270 degrees", 270},
+                             Reading{dial("dialLowPass"), "Low Pass", "step 12 of 24", 12}}) {
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(r.dial);
         EXPECT_EQ(node->text(QAccessible::Name), r.name);
         EXPECT_EQ(node->text(QAccessible::Value), r.value);
         EXPECT_EQ(node->valueInterface()->currentValue().toInt(), r.number);
     }
-    QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(effects().swtLimitRange);
-    EXPECT_EQ(toggle->text(QAccessible::Name), "Limit Range");
-    EXPECT_TRUE(toggle->state().checkable);
-    EXPECT_EQ(toggle->text(QAccessible::Description), "Limit the tracking range on higher notes.");
+    QAccessibleInterface* limit = QAccessible::queryAccessibleInterface(toggle("swtLimitRange"));
+    EXPECT_EQ(limit->text(QAccessible::Name), "Limit Range");
+    EXPECT_TRUE(limit->state().checkable);
+    EXPECT_EQ(limit->text(QAccessible::Description), "Limit the tracking range on higher notes.");
 
     // A tool setting the value turns the dial and sends as a turn does.
-    effects().dialLowPass->setFocus();
-    QAccessible::queryAccessibleInterface(effects().dialLowPass)
+    dial("dialLowPass")->setFocus();
+    QAccessible::queryAccessibleInterface(dial("dialLowPass"))
         ->valueInterface()
         ->setCurrentValue(24);
-    EXPECT_EQ(effects().dialLowPass->angle(), ArcDial::kMaximumStop);
-    EXPECT_TRUE(effects().Timer1->isActive());
+    EXPECT_EQ(dial("dialLowPass")->angle(), ArcDial::kMaximumStop);
+    EXPECT_TRUE(sendTimer()->isActive());
 }
 
 TEST_F(KeyboardAccess, F10AndAltLettersOpenTheMenus) {
     Activate(main());
-    main().btnRequest->setFocus();
+    QPushButton* request = pedal.button("Request");
+    request->setFocus();
     struct Case {
         QKeyCombination keys;
         QMenu* menu;
     };
-    for (const Case& c :
-         {Case{Qt::Key_F10, main().menuFile}, Case{Qt::ALT | Qt::Key_F, main().menuFile},
-          Case{Qt::ALT | Qt::Key_C, main().menuConnection},
-          Case{Qt::ALT | Qt::Key_S, main().menuSettings},
-          Case{Qt::ALT | Qt::Key_U, main().menuFirmwareUpgrade},
-          Case{Qt::ALT | Qt::Key_I, main().menuInfo}}) {
+    const auto menu = [this](const char* title) { return find::Menu(main(), title); };
+    for (const Case& c : {Case{Qt::Key_F10, menu("File")}, Case{Qt::ALT | Qt::Key_F, menu("File")},
+                          Case{Qt::ALT | Qt::Key_C, menu("Connection")},
+                          Case{Qt::ALT | Qt::Key_S, menu("Settings")},
+                          Case{Qt::ALT | Qt::Key_U, menu("Firmware Upgrade")},
+                          Case{Qt::ALT | Qt::Key_I, menu("Info")}}) {
         QTest::keyClick(QApplication::focusWidget(), c.keys.key(), c.keys.keyboardModifiers());
         EXPECT_EQ(QApplication::activePopupWidget(), c.menu) << c.menu->title().toStdString();
         if (QWidget* popup = QApplication::activePopupWidget()) {
             QTest::keyClick(popup, Qt::Key_Escape);
             QTest::keyClick(main().menuBar(), Qt::Key_Escape);
         }
-        main().btnRequest->setFocus();
+        request->setFocus();
     }
 }
 
@@ -264,51 +277,53 @@ TEST_F(KeyboardAccess, F10AndAltLettersOpenTheMenus) {
 TEST_F(KeyboardAccess, StatusLineSaysWhatEachCommandSent) {
     struct Case {
         const char* name;
-        std::function<void(TformMain&)> command;
+        std::function<void(PedalEditor&)> command;
         QString status;
     };
+    const auto click = [](const char* caption) {
+        return [caption](PedalEditor& p) { p.button(caption)->click(); };
+    };
+    const auto choose = [](const char* caption) {
+        return [caption](PedalEditor& p) { p.item(caption)->trigger(); };
+    };
     const Case cases[] = {
-        {"Save Parameters", [](TformMain& m) { m.btnSaveParameters->click(); },
-         "Status: parameters sent"},
-        {"Assign", [](TformMain& m) { m.btnAssign->click(); }, "Status: assignments sent"},
-        {"Set Footswitch Mode", [](TformMain& m) { m.btnSetFootswitchMode->click(); },
-         "Status: footswitch sent"},
-        {"Set Tuning", [](TformMain& m) { m.btnSetTuning->click(); }, "Status: tuning sent"},
-        {"MIDI channel 10", [](TformMain& m) { m.MIDIChannelItems[10]->trigger(); },
+        {"Save Parameters", click("Save Parameters"), "Status: parameters sent"},
+        {"Assign", click("Assign"), "Status: assignments sent"},
+        {"Set Footswitch Mode", click("Set Footswitch Mode"), "Status: footswitch sent"},
+        {"Set Tuning", click("Set Tuning"), "Status: tuning sent"},
+        {"MIDI channel 10", [](PedalEditor& p) { p.midiChannelItem(10)->trigger(); },
          "Status: MIDI channel 10 sent"},
-        {"MIDI channel OMNI", [](TformMain& m) { m.MIDIChannelItems[0]->trigger(); },
+        {"MIDI channel OMNI", [](PedalEditor& p) { p.midiChannelItem(0)->trigger(); },
          "Status: MIDI OMNI sent"},
-        {"Store Bypass Status", [](TformMain& m) { m.menuStoreBypassStatus->trigger(); },
-         "Status: bypass memory sent"},
-        {"Do Not Store Bypass Status",
-         [](TformMain& m) { m.menuDoNotStoreBypassStatus->trigger(); },
+        {"Store Bypass Status", choose("Store Bypass Status"), "Status: bypass memory sent"},
+        {"Do Not Store Bypass Status", choose("Do Not Store Bypass Status"),
          "Status: bypass memory sent"},
     };
+    QLabel* status = find::Child<QLabel>(main(), "status");
     for (const Case& c : cases) {
-        main().lblStatus->setText("Status: ");
+        pedal.session().statusLine().clear();
+        ASSERT_EQ(status->text(), "Status: ");
         pedal.clearWire();
-        c.command(main());
+        c.command(pedal);
         EXPECT_FALSE(pedal.wire().empty()) << c.name;
-        EXPECT_EQ(main().lblStatus->text(), c.status) << c.name;
+        EXPECT_EQ(status->text(), c.status) << c.name;
         // The words fit the status line whole.
-        EXPECT_LE(main().lblStatus->fontMetrics().horizontalAdvance(c.status),
-                  main().lblStatus->width())
-            << c.name;
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(c.status), status->width()) << c.name;
     }
 
     // A command declined at its question sends nothing and leaves the line as it was.
-    main().lblStatus->setText("Status: ");
+    pedal.session().statusLine().clear();
     pedal.clearWire();
     pedal.editor.dialogs.answer({Dialogs::Answer::No});
-    main().btnSetTuning->click();
+    pedal.button("Set Tuning")->click();
     EXPECT_TRUE(pedal.wire().empty());
-    EXPECT_EQ(main().lblStatus->text(), "Status: ");
+    EXPECT_EQ(status->text(), "Status: ");
 
     // A message that did not reach the pedal is said to have failed.
     pedal.pedal().unplug();
-    main().btnSetFootswitchMode->click();
+    pedal.button("Set Footswitch Mode")->click();
     ASSERT_TRUE(pedal.wire().empty());
-    EXPECT_EQ(main().lblStatus->text(), "Status: sending failed");
+    EXPECT_EQ(status->text(), "Status: sending failed");
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 #include "ControlStates.h"
 #include "PedalFixture.h"
 #include "effects/ArcDial.h"
+#include "effects/EffectWindow.h"
+#include "link/D2xxAccess.h"
+#include "link/Transport.h"
+#include "protocol/Messages.h"
+#include "tunings/TuningCommands.h"
 
 using namespace pedal_test;
 using varkunda::link::FtHandle;
@@ -50,7 +55,7 @@ class RefusingD2xx : public varkunda::link::SimulatedD2xx {
 struct RefusedEditor {
     RefusedEditor() : editor(&driver) { editor.start(); }
     varkunda::sim::PedalSimulator& pedal() { return *driver.pedal(0); }
-    TformMain& main() { return editor.main(); }
+    MainWindow& main() { return editor.main(); }
 
     RefusingD2xx driver;
     EditorHarness editor;
@@ -60,15 +65,15 @@ struct RefusedEditor {
 TEST(LinkFailure, ADeniedPortSaysHowToGetAccess) {
     RefusedEditor refused;
     refused.driver.denyPort = true;
-    refused.editor.context().device.ErrorReportsOn = false;
+    refused.editor.session().access().ErrorReportsOn = false;
 
-    refused.main().menuConnect->trigger();
+    refused.editor.item("Link")->trigger();
 
     EXPECT_EQ(refused.editor.dialogs.messages,
               QStringList({"Permission denied opening /dev/ttyUSB0: add yourself to the dialout "
                            "group (sudo usermod -aG dialout $USER) and log in again."}));
-    EXPECT_FALSE(refused.editor.context().DeviceLinked);
-    EXPECT_EQ(refused.main().lblDeviceName->text(), "Varkunda TZ5");
+    EXPECT_FALSE(refused.editor.session().isLinked());
+    EXPECT_EQ(refused.editor.label("deviceName"), "Varkunda TZ5");
     EXPECT_TRUE(refused.pedal().hostBytes().empty());
     EXPECT_TRUE(
         refused.editor.consoleLines().contains("Link failed: the device could not be opened"));
@@ -81,10 +86,10 @@ TEST(LinkFailure, ALineWhoseSettingsFailIsNotLinked) {
         SCOPED_TRACE(setter);
         RefusedEditor refused;
         refused.driver.refusedSetter = setter;
-        refused.editor.context().device.ErrorReportsOn = false;
+        refused.editor.session().access().ErrorReportsOn = false;
         const ControlStates before = EnabledControls(refused.main());
 
-        refused.main().menuConnect->trigger();
+        refused.editor.item("Link")->trigger();
 
         ASSERT_EQ(refused.editor.dialogs.messages.size(), 1);
         EXPECT_TRUE(refused.editor.dialogs.messages[0].startsWith(
@@ -92,10 +97,10 @@ TEST(LinkFailure, ALineWhoseSettingsFailIsNotLinked) {
             << refused.editor.dialogs.messages[0].toStdString();
         EXPECT_TRUE(refused.editor.dialogs.messages[0].endsWith(
             "); the device was closed and is not linked."));
-        EXPECT_FALSE(refused.editor.context().DeviceLinked);
-        EXPECT_EQ(refused.main().lblDeviceName->text(), "Varkunda TZ5");
+        EXPECT_FALSE(refused.editor.session().isLinked());
+        EXPECT_EQ(refused.editor.label("deviceName"), "Varkunda TZ5");
         EXPECT_EQ(EnabledControls(refused.main()), before);
-        EXPECT_FALSE(refused.main().Timer_USB_Read->isActive());
+        EXPECT_FALSE(refused.editor.session().polling());
         EXPECT_TRUE(refused.pedal().hostBytes().empty());
         // Closed again: the device can be opened once more.
         FtHandle handle = 0;
@@ -103,24 +108,26 @@ TEST(LinkFailure, ALineWhoseSettingsFailIsNotLinked) {
     }
 }
 
-// The pedal pulled out while linked: the editor hears of it once, through its DeviceLost
-// hook, and no driver failure is shown for it, whatever the player does next.
-TEST(LinkFailure, AnUnpluggedPedalIsHandedToTheDeviceLostHookOnce) {
+// The pedal pulled out while linked: the session hears of it once, and no driver failure
+// is shown for it, whatever is asked of the pedal next (the commands are called directly,
+// past their controls, which the loss has switched off).
+TEST(LinkFailure, AnUnpluggedPedalIsLostOnceAndNoDriverFailureIsShown) {
     PedalEditor pedal;
     pedal.link();
     QStringList lostReasons;
-    pedal.context().DeviceLost = [&](const QString& reason) { lostReasons << reason; };
-    pedal.context().device.ErrorReportsOn = true;
+    QObject::connect(&pedal.session(), &PedalSession::lost,
+                     [&](const QString& reason) { lostReasons << reason; });
+    pedal.session().access().ErrorReportsOn = true;
     pedal.editor.dialogs.clear();
     pedal.clearWire();
 
     pedal.pedal().unplug();
-    pedal.main().Timer_USB_ReadTimer();
-    pedal.main().btnRequest->click();
-    pedal.effects().dialDry->setAngle(ArcDial::kMaximumStop);
-    pedal.effects().Timer1Timer();
-    pedal.main().menuStandardClick();
-    pedal.main().Timer_USB_ReadTimer();
+    pedal.session().recheckDevices();
+    pedal.session().requestStatus();
+    find::Child<ArcDial>(pedal.effects(), "dialDry")->setAngle(ArcDial::kMaximumStop);
+    pedal.effects().flushPendingChanges();
+    pedal.editor.app().tunings().chooseRange(varkunda::protocol::kInstrumentRangeStandard);
+    pedal.session().transport().PollDeviceInput();
 
     EXPECT_EQ(lostReasons, QStringList({"The device is no longer connected: FT_GetQueueStatus - "
                                         "General IO error..."}));
@@ -129,29 +136,28 @@ TEST(LinkFailure, AnUnpluggedPedalIsHandedToTheDeviceLostHookOnce) {
     EXPECT_TRUE(pedal.wire().empty());
 }
 
-// Once the pedal is back, unlinking the lost one and linking again works, as it does
-// when the pedal comes back as another device.
+// Once the pedal is back, linking again works as after a first link, and the loss was
+// heard of once.
 TEST(LinkFailure, AReplugLinksAgain) {
     PedalEditor pedal;
     pedal.link();
     int lost = 0;
-    pedal.context().DeviceLost = [&](const QString&) { ++lost; };
+    QObject::connect(&pedal.session(), &PedalSession::lost, [&] { ++lost; });
     pedal.pedal().unplug();
-    pedal.main().Timer_USB_ReadTimer();
+    pedal.session().recheckDevices();
     ASSERT_EQ(lost, 1);
 
     pedal.pedal().replug();
-    pedal.main().menuDisconnect->trigger();
-    ASSERT_FALSE(pedal.context().DeviceLinked);
+    ASSERT_FALSE(pedal.session().isLinked());
     pedal.clearWire();
     pedal.editor.dialogs.clear();
     pedal.link();
 
-    EXPECT_TRUE(pedal.context().DeviceLinked);
+    EXPECT_TRUE(pedal.session().isLinked());
     EXPECT_EQ(pedal.statusRequests(), 1);
-    EXPECT_EQ(pedal.main().lblDeviceName->text(), "Varkunda TZ5 linked");
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5 linked");
     EXPECT_TRUE(pedal.editor.dialogs.messages.isEmpty());
-    EXPECT_TRUE(pedal.main().Timer_USB_Read->isActive());
+    EXPECT_TRUE(pedal.session().polling());
     EXPECT_EQ(lost, 1);
 }
 

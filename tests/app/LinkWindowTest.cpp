@@ -4,11 +4,14 @@
 #include "ControlStates.h"
 #include "PedalFixture.h"
 #include "effects/ArcDial.h"
+#include "link/D2xxAccess.h"
 
 using namespace pedal_test;
 using Answer = Dialogs::Answer;
 
 namespace {
+
+ArcDial* DryDial(PedalEditor& pedal) { return find::Child<ArcDial>(pedal.effects(), "dialDry"); }
 
 const std::vector<std::string> kLinkedControls = {
     "Unlink",      "Upgrade Mode",          "Erase Settings", "Upload Selected",
@@ -19,40 +22,40 @@ const std::vector<std::string> kLinkedControls = {
 
 TEST(LinkWindow, LinkShowsThePedalAndUnlinkGivesTheControlsBack) {
     PedalEditor pedal;
-    TformMain& main = pedal.main();
-    EXPECT_EQ(main.lblDeviceName->text(), "Varkunda TZ5");
-    EXPECT_EQ(main.menuSerialNumber->text(), "Device Serial: VKTZ5001");
+    MainWindow& main = pedal.main();
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5");
+    EXPECT_EQ(pedal.editor.itemStartingWith("Device Serial: ")->text(), "Device Serial: VKTZ5001");
     EXPECT_EQ(EnabledControls(main),
               OnlyEnabled({"Scan", "Link", "Upgrade Mode", "Effect list"}, main));
 
     pedal.link();
 
-    EXPECT_EQ(main.lblDeviceName->text(), "Varkunda TZ5 linked");
-    EXPECT_EQ(main.lblFirmwareVersion->text(), "Device Firmware: 13");
-    EXPECT_EQ(main.lblAlgorithmVersion->text(), "Device Algorithm: 0014");
-    EXPECT_TRUE(pedal.context().DeviceLinked);
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5 linked");
+    EXPECT_EQ(pedal.label("firmwareVersion"), "Device Firmware: 13");
+    EXPECT_EQ(pedal.label("algorithmVersion"), "Device Algorithm: 0014");
+    EXPECT_TRUE(pedal.session().isLinked());
     EXPECT_EQ(EnabledControls(main), OnlyEnabled(kLinkedControls, main));
-    EXPECT_TRUE(pedal.effects().dialDry->isEnabled());
-    EXPECT_TRUE(main.Timer_USB_Read->isActive());
+    EXPECT_TRUE(DryDial(pedal)->isEnabled());
+    EXPECT_TRUE(pedal.session().polling());
     EXPECT_EQ(pedal.statusRequests(), 1);
     const QStringList log = pedal.editor.consoleLines();
     EXPECT_TRUE(log.contains("serial number: VKTZ5001"));
     EXPECT_TRUE(log.contains("baud rate = 115200"));
     EXPECT_TRUE(pedal.editor.dialogs.shown.isEmpty());
 
-    main.menuDisconnect->trigger();
+    pedal.item("Unlink")->trigger();
 
-    EXPECT_EQ(main.lblDeviceName->text(), "Varkunda TZ5");
-    EXPECT_FALSE(pedal.context().DeviceLinked);
-    EXPECT_FALSE(main.Timer_USB_Read->isActive());
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5");
+    EXPECT_FALSE(pedal.session().isLinked());
+    EXPECT_FALSE(pedal.session().polling());
     // Unlink leaves the effect list and Upgrade Mode as they are; Bypass Status, which
     // talks to the pedal, goes off with the other device controls.
     EXPECT_EQ(EnabledControls(main),
               OnlyEnabled({"Scan", "Link", "Upgrade Mode", "Effect list"}, main));
-    EXPECT_FALSE(pedal.effects().dialDry->isEnabled());
+    EXPECT_FALSE(DryDial(pedal)->isEnabled());
 
     pedal.link();
-    EXPECT_EQ(main.lblDeviceName->text(), "Varkunda TZ5 linked");
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5 linked");
     EXPECT_EQ(pedal.statusRequests(), 2);
 }
 
@@ -61,12 +64,11 @@ TEST(LinkWindow, LinkShowsThePedalAndUnlinkGivesTheControlsBack) {
 TEST(LinkWindow, TheLabelIsTheDescriptionAgainAfterEveryUnlink) {
     for (const char* description : {"Varkunda TZ5", "linked box"}) {
         PedalEditor pedal({Identity("VK1", description)});
-        QLabel* label = pedal.main().lblDeviceName;
         for (int cycle = 0; cycle < 4; ++cycle) {
             pedal.link();
-            EXPECT_EQ(label->text(), QString(description) + " linked") << cycle;
-            pedal.main().menuDisconnect->trigger();
-            EXPECT_EQ(label->text(), description) << cycle;
+            EXPECT_EQ(pedal.label("deviceName"), QString(description) + " linked") << cycle;
+            pedal.item("Unlink")->trigger();
+            EXPECT_EQ(pedal.label("deviceName"), description) << cycle;
         }
     }
 }
@@ -84,14 +86,14 @@ class ScanTwoPedals : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(ScanTwoPedals, AsksForEachPedalInIndexOrder) {
     const ScanCase& c = GetParam();
     PedalEditor pedal({Identity("VKTZ5001", "Pedal A"), Identity("VKTZ5002", "Pedal B")});
-    TformMain& main = pedal.main();
-    EXPECT_EQ(main.lblDeviceName->text(), "Pedal B");
-    EXPECT_EQ(main.menuSerialNumber->text(), "Device Serial: VKTZ5001VKTZ5002");
-    main.menuConnect->setEnabled(false);  // so a No visibly enables it again
+    QAction* serials = pedal.editor.itemStartingWith("Device Serial: ");
+    EXPECT_EQ(pedal.label("deviceName"), "Pedal B");
+    EXPECT_EQ(serials->text(), "Device Serial: VKTZ5001VKTZ5002");
+    pedal.item("Link")->setEnabled(false);  // so a No visibly enables it again
     for (Answer answer : c.answers) pedal.editor.dialogs.answer({answer});
     pedal.markConsole();
 
-    main.menuScan->trigger();
+    pedal.item("Scan")->trigger();
 
     EXPECT_EQ(pedal.editor.dialogs.questions, QStringList({"Pedal A found, link the device now?",
                                                            "Pedal B found, link the device now?"}));
@@ -106,10 +108,10 @@ TEST_P(ScanTwoPedals, AsksForEachPedalInIndexOrder) {
             EXPECT_TRUE(pedal.wire(i).empty()) << "pedal " << i;
         }
     }
-    EXPECT_EQ(main.lblDeviceName->text(), c.label);
-    EXPECT_EQ(main.menuConnect->isEnabled(), c.linkEnabled);
-    EXPECT_EQ(pedal.context().DeviceSerial, "VKTZ5002");
-    EXPECT_EQ(main.menuSerialNumber->text(), "Device Serial: VKTZ5001VKTZ5002");
+    EXPECT_EQ(pedal.label("deviceName"), c.label);
+    EXPECT_EQ(pedal.item("Link")->isEnabled(), c.linkEnabled);
+    EXPECT_EQ(pedal.session().identity().serial, "VKTZ5002");
+    EXPECT_EQ(serials->text(), "Device Serial: VKTZ5001VKTZ5002");
     EXPECT_TRUE(pedal.editor.dialogs.messages.isEmpty());
 }
 
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LinkWindow, LinkingASecondPedalLetsGoOfTheFirst) {
     PedalEditor pedal({Identity("VKTZ5001", "Pedal A"), Identity("VKTZ5002", "Pedal B")});
     pedal.editor.dialogs.answer({Answer::Yes, Answer::Yes});
-    pedal.main().menuScan->trigger();
+    pedal.item("Scan")->trigger();
 
     FtHandle first = 0, second = 0;
     EXPECT_EQ(pedal.device.openBySerialNumber("VKTZ5001", first), varkunda::link::ft::OK);
@@ -136,9 +138,9 @@ TEST(LinkWindow, LinkingASecondPedalLetsGoOfTheFirst) {
 TEST(LinkWindow, ScanWithoutDevicesSaysSo) {
     EditorHarness editor;
     editor.start();
-    editor.main().menuScan->trigger();
+    editor.item("Scan")->trigger();
     EXPECT_EQ(editor.dialogs.messages, QStringList({"No device found"}));
-    EXPECT_EQ(editor.main().lblDeviceName->text(), "No device found");
+    EXPECT_EQ(editor.label("deviceName"), "No device found");
     EXPECT_EQ(editor.consoleLines(), QStringList({"FT device count: 0"}));
     EXPECT_TRUE(editor.dialogs.questions.isEmpty());
 }
@@ -147,10 +149,10 @@ TEST(LinkWindow, ScanWithoutDevicesSaysSo) {
 TEST(LinkWindow, ScanThatFindsNoDeviceTakesLinkAway) {
     PedalEditor pedal;
     pedal.link();
-    pedal.main().menuDisconnect->trigger();
+    pedal.item("Unlink")->trigger();
     pedal.pedal().unplug();
 
-    pedal.main().menuScan->trigger();
+    pedal.item("Scan")->trigger();
 
     EXPECT_EQ(pedal.editor.dialogs.messages, QStringList({"No device found"}));
     EXPECT_EQ(EnabledControls(pedal.main()),
@@ -170,25 +172,25 @@ TEST(LinkWindow, FailedOpenRequestsNoStatus) {
     EXPECT_EQ(pedal.editor.dialogs.messages,
               QStringList({"Open_USB_Device_By_Serial_Number - Device not opened..."}));
     EXPECT_TRUE(pedal.wire().empty());
-    EXPECT_FALSE(pedal.context().DeviceLinked);
-    EXPECT_EQ(pedal.main().lblDeviceName->text(), "Varkunda TZ5");
+    EXPECT_FALSE(pedal.session().isLinked());
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5");
     EXPECT_EQ(EnabledControls(pedal.main()), before);
-    EXPECT_FALSE(pedal.main().Timer_USB_Read->isActive());
+    EXPECT_FALSE(pedal.session().polling());
 }
 
 TEST(LinkWindow, FailedCloseKeepsTheLinkedState) {
     PedalEditor pedal;
     pedal.link();
-    pedal.device.close(pedal.context().device.DeviceHandle);  // behind the editor's back
+    pedal.device.close(pedal.session().access().DeviceHandle);  // behind the editor's back
     const ControlStates linked = EnabledControls(pedal.main());
 
-    pedal.main().menuDisconnect->trigger();
+    pedal.item("Unlink")->trigger();
 
     EXPECT_EQ(pedal.editor.dialogs.messages, QStringList({"FT_Close - Invalid handle..."}));
-    EXPECT_EQ(pedal.main().lblDeviceName->text(), "Varkunda TZ5 linked");
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5 linked");
     EXPECT_EQ(EnabledControls(pedal.main()), linked);
-    EXPECT_TRUE(pedal.context().DeviceLinked);
-    EXPECT_TRUE(pedal.main().Timer_USB_Read->isActive());
+    EXPECT_TRUE(pedal.session().isLinked());
+    EXPECT_TRUE(pedal.session().polling());
 }
 
 struct HandshakeCase {
@@ -196,37 +198,47 @@ struct HandshakeCase {
     bool pedalInBootloader;
     const char* message;
     bool startUpgradeEnabled;
+    Bytes wire;           // everything the pedal received
+    std::uint8_t parity;  // of the line the last message went on
 };
+
+void PrintTo(const HandshakeCase& c, std::ostream* out) { *out << c.name; }
 
 class BootloaderLink : public ::testing::TestWithParam<HandshakeCase> {};
 
-// Upgrade mode links to the pedal's bootloader: 0x7F on the even-parity line.
+// Upgrade mode links to the pedal's bootloader: 0x7F on the even-parity line. A pedal
+// that does not answer the handshake is linked as at any Link, on the normal line, and
+// Upgrade Mode is unticked.
 TEST_P(BootloaderLink, HandshakeOutcomeIsShown) {
     const HandshakeCase& c = GetParam();
     PedalEditor pedal;
     if (c.pedalInBootloader) pedal.pedal().replug(true);
-    pedal.context().BootloaderMode = true;
-    pedal.context().SkipStatusAfterLink = true;
+    pedal.item("Upgrade Mode")->trigger();  // no pedal linked: arms the next Link
+    ASSERT_TRUE(pedal.session().bootloaderLinkArmed());
 
     pedal.link();
 
     EXPECT_EQ(pedal.editor.dialogs.messages, QStringList({c.message}));
-    EXPECT_EQ(pedal.wire(), Bytes({0x7F}));
-    EXPECT_EQ(pedal.pedal().wireLog().back().line.parity, 2);
-    EXPECT_EQ(pedal.main().menuStartFirmwareUpgrade->isEnabled(), c.startUpgradeEnabled);
+    EXPECT_EQ(pedal.wire(), c.wire);
+    EXPECT_EQ(pedal.pedal().wireLog().back().line.parity, c.parity);
+    EXPECT_EQ(pedal.item("Start Firmware Upgrade")->isEnabled(), c.startUpgradeEnabled);
+    EXPECT_EQ(pedal.item("Upgrade Mode")->isChecked(), c.startUpgradeEnabled);
+    EXPECT_EQ(pedal.session().inBootloader(), c.startUpgradeEnabled);
     // A pedal in its bootloader gets no status request or algorithm image; one that
     // did not answer the handshake is linked as usual.
-    EXPECT_EQ(pedal.main().btnRequest->isEnabled(), !c.startUpgradeEnabled);
-    EXPECT_EQ(pedal.main().btnUpload->isEnabled(), !c.startUpgradeEnabled);
-    EXPECT_EQ(pedal.main().lblDeviceName->text(), "Varkunda TZ5 linked");
+    EXPECT_EQ(pedal.button("Request")->isEnabled(), !c.startUpgradeEnabled);
+    EXPECT_EQ(pedal.button("Upload Selected")->isEnabled(), !c.startUpgradeEnabled);
+    EXPECT_EQ(pedal.label("deviceName"), "Varkunda TZ5 linked");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pedal, BootloaderLink,
     ::testing::Values(
         HandshakeCase{"InBootloader", true,
-                      "Connection to bootloader succeeded, ready for firmware upgrade", true},
-        HandshakeCase{"RunningItsEffect", false, "Connection to bootloader failed", false}),
+                      "Connection to bootloader succeeded, ready for firmware upgrade", true,
+                      Bytes({0x7F}), 2},
+        HandshakeCase{"RunningItsEffect", false, "Connection to bootloader failed", false,
+                      Bytes({0x7F, 0x02, 0x00}), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

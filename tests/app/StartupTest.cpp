@@ -13,17 +13,26 @@
 #include <QTimer>
 
 #include "EditorHarness.h"
-#include "app/Styles.h"
-#include "effects/TformFXsettings.h"
-#include "firmware/TformFirmwareUpgrade.h"
+#include "core/ConsoleLog.h"
+#include "core/EffectCatalogue.h"
+#include "effects/EffectCommands.h"
+#include "effects/EffectWindow.h"
+#include "firmware/FirmwareCommands.h"
+#include "firmware/FirmwareUpgradeDialog.h"
 #include "link/D2xxAccess.h"
-#include "update/TformNewVersionMsg.h"
-#include "update/TformUpdateUpdater.h"
+#include "session/ControlStates.h"
+#include "ui/Styles.h"
+#include "update/NewVersionDialog.h"
+#include "update/UpdateCommands.h"
 
 namespace {
 
 QString styleSheetText(int index) {
     return QString::fromUtf8(*QtResourceStore().find(StyleResourceName(index)));
+}
+
+QListWidget* effectList(EditorHarness& editor) {
+    return find::Child<QListWidget>(editor.main(), "effectList");
 }
 
 TEST(Startup, FirstStartCreatesFoldersAndPreferenceFilesHoldingYes) {
@@ -37,9 +46,9 @@ TEST(Startup, FirstStartCreatesFoldersAndPreferenceFilesHoldingYes) {
     EXPECT_EQ(EditorHarness::readFile(editor.productFile("ReportUSBErrors.txt")),
               QByteArray("YES"));
     EXPECT_FALSE(QFileInfo::exists(editor.makerFile("style.txt")));
-    EXPECT_TRUE(editor.main().menuShowUpdateMsg->isChecked());
-    EXPECT_TRUE(editor.main().menuReportUSBErrors->isChecked());
-    EXPECT_TRUE(editor.context().device.ErrorReportsOn);
+    EXPECT_TRUE(editor.item("Show Update Message")->isChecked());
+    EXPECT_TRUE(editor.item("Report USB Errors")->isChecked());
+    EXPECT_TRUE(editor.session().access().ErrorReportsOn);
     EXPECT_EQ(AppliedStyleIndex(), 0);
     EXPECT_EQ(qApp->styleSheet(), styleSheetText(0));
     EXPECT_TRUE(editor.dialogs.shown.isEmpty());
@@ -63,11 +72,10 @@ TEST_P(StartupPreferences, FileContentSetsPreferenceAndCheckMarkAndStaysUnchange
     EditorHarness::writeFile(reportFile, c.content);
     editor.start();
 
-    EXPECT_EQ(editor.context().ShowUpdateMsgAtStartup, c.showUpdateMessage);
-    EXPECT_EQ(editor.main().menuShowUpdateMsg->isChecked(), c.showUpdateMessage);
-    EXPECT_EQ(editor.context().ReportErrorsPreference, c.reportUsbErrors);
-    EXPECT_EQ(editor.main().menuReportUSBErrors->isChecked(), c.reportUsbErrors);
-    EXPECT_EQ(editor.context().device.ErrorReportsOn, c.reportUsbErrors);
+    EXPECT_EQ(editor.item("Show Update Message")->isChecked(), c.showUpdateMessage);
+    EXPECT_EQ(editor.session().reportsPreference(), c.reportUsbErrors);
+    EXPECT_EQ(editor.item("Report USB Errors")->isChecked(), c.reportUsbErrors);
+    EXPECT_EQ(editor.session().access().ErrorReportsOn, c.reportUsbErrors);
     EXPECT_EQ(EditorHarness::readFile(showFile), c.content);
     EXPECT_EQ(EditorHarness::readFile(reportFile), c.content);
 }
@@ -89,15 +97,15 @@ TEST(Startup, UnwritableProductFolderUsesDefaultsAfterOneMessage) {
 
     ASSERT_EQ(editor.dialogs.messages.size(), 1);
     EXPECT_TRUE(editor.dialogs.messages[0].startsWith("Error creating subfolder: "));
-    EXPECT_TRUE(editor.context().ShowUpdateMsgAtStartup);
-    EXPECT_TRUE(editor.context().ReportErrorsPreference);
+    EXPECT_TRUE(editor.item("Show Update Message")->isChecked());
+    EXPECT_TRUE(editor.session().reportsPreference());
     EXPECT_EQ(EditorHarness::readFile(ProductFolderPath(editor.folders)),
               QByteArray("not a folder"));
     const QStringList lines = editor.consoleLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains("ShowMessageVersionAtStartup.txt"));
     EXPECT_TRUE(lines[1].contains("ReportUSBErrors.txt"));
-    EXPECT_EQ(editor.main().lstEffects->count(), 1);
+    EXPECT_EQ(effectList(editor)->count(), 1);
 }
 
 TEST(Startup, UnreadablePreferenceFileGivesItsDefaultAndIsLeftAlone) {
@@ -106,8 +114,8 @@ TEST(Startup, UnreadablePreferenceFileGivesItsDefaultAndIsLeftAlone) {
     QDir().mkpath(editor.productFile("ReportUSBErrors.txt"));  // a folder in the file's place
     editor.start();
 
-    EXPECT_FALSE(editor.context().ShowUpdateMsgAtStartup);
-    EXPECT_TRUE(editor.context().ReportErrorsPreference);
+    EXPECT_FALSE(editor.item("Show Update Message")->isChecked());
+    EXPECT_TRUE(editor.session().reportsPreference());
     EXPECT_TRUE(QFileInfo(editor.productFile("ReportUSBErrors.txt")).isDir());
     EXPECT_TRUE(editor.dialogs.shown.isEmpty());
     ASSERT_EQ(editor.consoleLines().size(), 1);
@@ -117,97 +125,106 @@ TEST(Startup, UnreadablePreferenceFileGivesItsDefaultAndIsLeftAlone) {
 TEST(Startup, DeviceControlsStartInTheirStartStates) {
     EditorHarness editor;
     editor.start();
-    TformMain& m = editor.main();
 
-    for (QPushButton* button : {m.btnUpload, m.btnRequest, m.btnSaveParameters, m.btnAssign,
-                                m.btnSetFootswitchMode, m.btnSetTuning})
-        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-    const std::pair<QAction*, bool> items[] = {
-        {m.menuLoadPreset, false},
-        {m.menuSavePreset, false},
-        {m.menuLoadAlgorithmFromFile, false},
-        {m.menuScan, true},
-        {m.menuConnect, false},
-        {m.menuDisconnect, false},
-        {m.menuMIDI->menuAction(), false},
-        {m.menuUploadTuningsData, false},
-        {m.menuReportUSBErrors, true},
-        {m.menuInstrumentRange->menuAction(), false},
-        {m.menuBypassStatus->menuAction(), false},
-        {m.menuLook->menuAction(), true},
-        {m.menuFirmwareUpgradeMode, true},
-        {m.menuStartFirmwareUpgrade, false},
-        {m.menuEraseSettings, false},
-        {m.menuSupport, true},
-        {m.menuAppVersion, false},
-        {m.menuNewAppVersion, false},
-        {m.menuUpdateNow, false},
-        {m.menuShowUpdateMsg, true},
-        {m.menuSerialNumber, false},
+    for (const char* caption : {"Upload Selected", "Request", "Save Parameters", "Assign",
+                                "Set Footswitch Mode", "Set Tuning"})
+        EXPECT_FALSE(editor.button(caption)->isEnabled()) << caption;
+    const std::pair<const char*, bool> items[] = {
+        {"Load Preset", false},
+        {"Save Preset", false},
+        {"Load Effect From File", false},
+        {"Scan", true},
+        {"Link", false},
+        {"Unlink", false},
+        {"MIDI", false},
+        {"Upload Tuning Data", false},
+        {"Report USB Errors", true},
+        {"Instrument Range", false},
+        {"Bypass Status", false},
+        {"Look", true},
+        {"Upgrade Mode", true},
+        {"Start Firmware Upgrade", false},
+        {"Erase Settings", false},
+        {"Support", true},
+        {"Editor Version:  1.0", false},
+        {"New version available:", false},
+        {"Update Now", false},
+        {"Show Update Message", true},
+        {"Device Serial: ", false},
     };
-    for (const auto& [item, enabled] : items)
-        EXPECT_EQ(item->isEnabled(), enabled) << item->text().toStdString();
-    EXPECT_TRUE(m.lstEffects->isEnabled());
-    EXPECT_FALSE(m.Timer_USB_Read->isActive());
-    EXPECT_FALSE(m.UploadCheckTimer->isActive());
-    EXPECT_EQ(m.Timer_USB_Read->interval(), 50);
-    EXPECT_EQ(m.UploadCheckTimer->interval(), 5000);
-    EXPECT_EQ(m.TimerCheckWebVersion->interval(), 1000);
-    EXPECT_EQ(editor.context().RequiredFirmware, 13u);
-    EXPECT_EQ(editor.context().RequiredAlgorithmNumber, 14u);
-    EXPECT_FALSE(editor.context().BootloaderMode);
+    for (const auto& [caption, enabled] : items) {
+        QAction* item = editor.item(caption);
+        ASSERT_NE(item, nullptr) << caption;
+        EXPECT_EQ(item->isEnabled(), enabled) << caption;
+    }
+    EXPECT_TRUE(effectList(editor)->isEnabled());
+    EXPECT_FALSE(editor.session().polling());
+    EXPECT_EQ(PedalSession::kPollInterval, std::chrono::milliseconds(50));
+    EXPECT_EQ(editor.app().update().versionCheckTimer().interval(), 1000);
+    EXPECT_EQ(editor.session().requiredFirmware(), 13u);
+    EXPECT_EQ(editor.app().catalogue().requiredAlgorithm(), 14u);
+    EXPECT_FALSE(editor.session().inBootloader());
+    EXPECT_FALSE(editor.session().bootloaderLinkArmed());
 }
 
 QStringList itemTexts(const QMenu* menu) {
     QStringList texts;
+    if (!menu) return texts;
     for (const QAction* action : menu->actions()) texts.append(action->text());
     return texts;
+}
+
+QMenu* submenu(EditorHarness& editor, const char* caption) {
+    QAction* item = editor.item(caption);
+    return item ? item->menu() : nullptr;
 }
 
 TEST(Startup, MenuTreeHoldsEveryItemWithItsTextAndCheckMarks) {
     EditorHarness editor;
     editor.start();
-    TformMain& m = editor.main();
+    MainWindow& m = editor.main();
 
     QStringList topMenus;
     for (const QAction* action : m.menuBar()->actions())
         topMenus.append(QString(action->text()).remove(u'&'));  // the & marks the Alt key
     EXPECT_EQ(topMenus,
               QStringList({"File", "Edit", "Connection", "Settings", "Firmware Upgrade", "Info"}));
-    EXPECT_EQ(itemTexts(m.menuFile),
+    EXPECT_EQ(itemTexts(find::Menu(m, "File")),
               QStringList({"Load Preset", "Save Preset", "Load Effect From File"}));
-    EXPECT_EQ(itemTexts(m.menuConnection), QStringList({"Scan", "Link", "Unlink"}));
-    EXPECT_EQ(itemTexts(m.menuSettings),
+    EXPECT_EQ(itemTexts(find::Menu(m, "Connection")), QStringList({"Scan", "Link", "Unlink"}));
+    EXPECT_EQ(itemTexts(find::Menu(m, "Settings")),
               QStringList({"Look", "MIDI", "Upload Tuning Data", "Report USB Errors",
                            "Instrument Range", "Bypass Status"}));
-    EXPECT_EQ(itemTexts(m.menuLook), QStringList({"0", "1", "2", "3", "4", "5", "6"}));
-    EXPECT_EQ(itemTexts(m.menuMIDI), QStringList({"Channel"}));
+    EXPECT_EQ(itemTexts(submenu(editor, "Look")), QStringList({"0", "1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(itemTexts(submenu(editor, "MIDI")), QStringList({"Channel"}));
     QStringList channels{"OMNI"};
     for (int channel = 1; channel <= 16; ++channel) channels.append(QString::number(channel));
-    EXPECT_EQ(itemTexts(m.menuMIDIchannel), channels);
-    EXPECT_EQ(itemTexts(m.menuInstrumentRange),
+    EXPECT_EQ(itemTexts(submenu(editor, "Channel")), channels);
+    EXPECT_EQ(itemTexts(submenu(editor, "Instrument Range")),
               QStringList({"Standard: Guitar or other instrument with similar range",
                            "Low: Bass Guitar, Baritone, tuned down guitar etc."}));
-    EXPECT_EQ(itemTexts(m.menuBypassStatus),
+    EXPECT_EQ(itemTexts(submenu(editor, "Bypass Status")),
               QStringList({"Store Bypass Status", "Do Not Store Bypass Status"}));
-    EXPECT_EQ(itemTexts(m.menuFirmwareUpgrade),
+    EXPECT_EQ(itemTexts(find::Menu(m, "Firmware Upgrade")),
               QStringList({"Upgrade Mode", "Start Firmware Upgrade", "Erase Settings"}));
-    EXPECT_EQ(itemTexts(m.menuInfo), QStringList({"Support", "Editor Version:  1.0",
-                                                  "New version available:", "Update Now",
-                                                  "Show Update Message", "Device Serial: "}));
+    EXPECT_EQ(itemTexts(find::Menu(m, "Info")),
+              QStringList({"Support", "Editor Version:  1.0", "New version available:",
+                           "Update Now", "Show Update Message", "Device Serial: "}));
 
-    EXPECT_FALSE(m.menuStoreBypassStatus->isChecked());
-    EXPECT_TRUE(m.menuDoNotStoreBypassStatus->isChecked());
-    EXPECT_FALSE(m.menuStandard->isChecked());
-    EXPECT_FALSE(m.menuLow->isChecked());
-    EXPECT_FALSE(m.menuFirmwareUpgradeMode->isChecked());
-    for (const QAction* channel : m.MIDIChannelItems) EXPECT_FALSE(channel->isChecked());
+    EXPECT_FALSE(editor.item("Store Bypass Status")->isChecked());
+    EXPECT_TRUE(editor.item("Do Not Store Bypass Status")->isChecked());
+    EXPECT_FALSE(
+        editor.item("Standard: Guitar or other instrument with similar range")->isChecked());
+    EXPECT_FALSE(editor.item("Low: Bass Guitar, Baritone, tuned down guitar etc.")->isChecked());
+    EXPECT_FALSE(editor.item("Upgrade Mode")->isChecked());
+    for (const QAction* channel : submenu(editor, "Channel")->actions())
+        EXPECT_FALSE(channel->isChecked()) << channel->text().toStdString();
 }
 
 TEST(Startup, MainWindowHasItsDesignedShapeAndContents) {
     EditorHarness editor;
     editor.start();
-    TformMain& m = editor.main();
+    MainWindow& m = editor.main();
     editor.app().show();
 
     EXPECT_EQ(m.windowTitle(), "Varkunda Editor");
@@ -216,33 +233,31 @@ TEST(Startup, MainWindowHasItsDesignedShapeAndContents) {
     EXPECT_FALSE(m.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(m.pos(), QPoint(37, 31));
     EXPECT_EQ(m.menuBar()->height(), 24);
-    EXPECT_EQ(m.lblDeviceName->text(), "No device found");
-    EXPECT_EQ(m.lblFirmwareVersion->toolTip(),
+    EXPECT_EQ(editor.label("deviceName"), "No device found");
+    EXPECT_EQ(find::Child<QLabel>(m, "firmwareVersion")->toolTip(),
               "Shows which firmware is currently installed on the pedal");
-    EXPECT_EQ(m.lstEffects->mapTo(&m, QPoint(0, 0)), QPoint(191, 32));
-    EXPECT_EQ(m.btnSetTuning->mapTo(&m, QPoint(0, 0)), QPoint(97, 185));
-    EXPECT_EQ(m.btnUpload->text(), "Upload Selected");
-    ASSERT_EQ(m.lstEffects->count(), 1);
-    EXPECT_EQ(m.lstEffects->item(0)->text(), "Varkunda TZ5 0014");
-    EXPECT_EQ(m.OpenDialog1Filter, "Dat files (*.dat)");
+    QListWidget* list = effectList(editor);
+    EXPECT_EQ(list->mapTo(&m, QPoint(0, 0)), QPoint(191, 32));
+    EXPECT_EQ(editor.button("Set Tuning")->mapTo(&m, QPoint(0, 0)), QPoint(97, 185));
+    EXPECT_EQ(editor.button("Upload Selected")->mapTo(&m, QPoint(0, 0)), QPoint(9, 103));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Varkunda TZ5 0014");
+    // Load Effect From File offers the effect files only.
+    editor.app().firmware().uploadFromFile();
+    ASSERT_EQ(editor.dialogs.fileDialogs.size(), 1);
+    EXPECT_EQ(editor.dialogs.fileDialogs[0].filter, "Dat files (*.dat)");
 }
 
-TEST(Startup, SixWindowsExistHiddenWithTheirCaptionsAndSizes) {
+// The windows besides the main one; the updater has no window of its own.
+TEST(Startup, SecondaryWindowsExistHiddenWithTheirCaptionsAndSizes) {
     EditorHarness editor;
     EditorApplication& app = editor.start();
-    const EditorContext& context = editor.context();
 
-    EXPECT_EQ(context.formMain, &app.formMain());
-    EXPECT_EQ(context.formFirmwareUpgrade, &app.formFirmwareUpgrade());
-    EXPECT_EQ(context.formPrint, &app.formPrint());
-    EXPECT_EQ(context.formFXsettings, &app.formFXsettings());
-    EXPECT_EQ(context.formNewVersionMsg, &app.formNewVersionMsg());
-    EXPECT_EQ(context.formUpdateUpdater, &app.formUpdateUpdater());
     const std::tuple<QWidget*, QString, QSize> windows[] = {
-        {&app.formFirmwareUpgrade(), "Firmware Upgrade", {196, 140}},
-        {&app.formPrint(), "Debug Console", {506, 676}},
-        {&app.formFXsettings(), "Form1", {440, 432}},
-        {&app.formNewVersionMsg(), "New Version", {268, 151}},
+        {&app.firmwareUpgradeDialog(), "Firmware Upgrade", {196, 140}},
+        {&app.consoleWindow(), "Debug Console", {506, 676}},
+        {&app.effectWindow(), "Form1", {440, 432}},
+        {&app.newVersionDialog(), "New Version", {268, 151}},
     };
     for (const auto& [window, caption, size] : windows) {
         EXPECT_EQ(window->windowTitle(), caption);
@@ -250,21 +265,20 @@ TEST(Startup, SixWindowsExistHiddenWithTheirCaptionsAndSizes) {
         EXPECT_FALSE(window->isVisible());
         EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
     }
-    EXPECT_EQ(app.formUpdateUpdater().windowTitle(), "UpdateUpdater");
     // Placed as designed, moved left only as far as the screen needs.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(app.formPrint().pos(),
+    EXPECT_EQ(app.consoleWindow().pos(),
               QPoint(std::min(1075, screen.right() + 1 - 506), screen.top()));
 }
 
 TEST(Startup, ClosingASecondaryWindowOnlyHidesIt) {
     EditorHarness editor;
     editor.start();
-    TformPrint& console = editor.console();
+    ConsoleWindow& console = editor.console();
     console.show();
     console.close();
     EXPECT_FALSE(console.isVisible());
-    editor.context().ConsolePrint("still here");
+    editor.context().console.print("still here");
     EXPECT_EQ(editor.consoleLines(), QStringList({"still here"}));
 }
 
@@ -287,44 +301,44 @@ TEST(Startup, ClosingTheMainWindowEndsTheRunEvenWithOtherWindowsOpen) {
     EXPECT_FALSE(timedOut);
 }
 
-TEST(Startup, EnableUsbObjectsSwitchesTheDeviceControls) {
+// The two groups of the control-state table: the device controls and the main buttons.
+TEST(Startup, ControlGroupsSwitchTheDeviceControlsAndTheMainButtons) {
     EditorHarness editor;
     editor.start();
-    TformMain& m = editor.main();
+    PedalSession& session = editor.session();
 
-    m.EnableUSBobjects(true);
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             m.btnUpload, m.btnSaveParameters, m.btnAssign, m.btnSetFootswitchMode, m.btnSetTuning,
-             m.btnRequest, m.lstEffects})
-        EXPECT_TRUE(control->isEnabled());
-    for (QAction* item : {m.menuInstrumentRange->menuAction(), m.menuBypassStatus->menuAction(),
-                          m.menuLoadPreset, m.menuSavePreset, m.menuLoadAlgorithmFromFile,
-                          m.menuUploadTuningsData, m.menuMIDI->menuAction()})
-        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
-    EXPECT_FALSE(m.menuDisconnect->isEnabled());
+    session.setControlGroup(ControlGroup::DeviceControls, true);
+    for (const char* caption : {"Upload Selected", "Save Parameters", "Assign",
+                                "Set Footswitch Mode", "Set Tuning", "Request"})
+        EXPECT_TRUE(editor.button(caption)->isEnabled()) << caption;
+    EXPECT_TRUE(effectList(editor)->isEnabled());
+    for (const char* caption : {"Instrument Range", "Bypass Status", "Load Preset", "Save Preset",
+                                "Load Effect From File", "Upload Tuning Data", "MIDI"})
+        EXPECT_TRUE(editor.item(caption)->isEnabled()) << caption;
+    EXPECT_FALSE(editor.item("Unlink")->isEnabled());
 
-    m.EnableMainButtons(false);
-    for (QPushButton* button :
-         {m.btnRequest, m.btnSaveParameters, m.btnAssign, m.btnSetFootswitchMode, m.btnSetTuning})
-        EXPECT_FALSE(button->isEnabled());
-    EXPECT_TRUE(m.btnUpload->isEnabled());
+    session.setControlGroup(ControlGroup::MainButtons, false);
+    for (const char* caption :
+         {"Request", "Save Parameters", "Assign", "Set Footswitch Mode", "Set Tuning"})
+        EXPECT_FALSE(editor.button(caption)->isEnabled()) << caption;
+    EXPECT_TRUE(editor.button("Upload Selected")->isEnabled());
 
-    m.EnableUSBobjects(false);
-    EXPECT_FALSE(m.lstEffects->isEnabled());
-    EXPECT_FALSE(m.menuMIDI->isEnabled());
+    session.setControlGroup(ControlGroup::DeviceControls, false);
+    EXPECT_FALSE(effectList(editor)->isEnabled());
+    EXPECT_FALSE(editor.item("MIDI")->isEnabled());
 }
 
 TEST(Startup, OpenEffectWindowPlacesItBesideTheMainWindowWithTheEffectName) {
     EditorHarness editor;
     editor.start();
-    TformMain& m = editor.main();
+    MainWindow& m = editor.main();
     editor.app().show();
-    editor.context().SelectedEffectName = "Varkunda TZ5 0014";
+    ASSERT_TRUE(editor.app().catalogue().loadImage("Varkunda TZ5 0014"));
 
-    m.OpenEffectWindow();
-    m.OpenEffectWindow();
+    editor.app().effects().openWindow();
+    editor.app().effects().openWindow();
 
-    const TformFXsettings& window = editor.app().formFXsettings();
+    const EffectWindow& window = editor.app().effectWindow();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Varkunda TZ5 0014");
     const QRect main = m.frameGeometry();

@@ -6,8 +6,11 @@
 
 #include "ControlStates.h"
 #include "PedalFixture.h"
-#include "console/TformPrint.h"
+#include "console/ConsoleWindow.h"
+#include "core/EffectCatalogue.h"
 #include "effects/ArcDial.h"
+#include "firmware/FirmwareCommands.h"
+#include "link/D2xxAccess.h"
 #include "link/Transport.h"
 #include "protocol/HexText.h"
 
@@ -18,6 +21,7 @@ namespace {
 
 const QString kAlgorithmMessage =
     "Upload the latest version of Varkunda TZ5 algorithm:\r\nUpload Varkunda TZ5 0014";
+const QString kLowRange = "Low: Bass Guitar, Baritone, tuned down guitar etc.";
 
 void SetFirmware(varkunda::sim::PedalSimulator& pedal, std::uint8_t firmware,
                  std::uint16_t algorithm = 14) {
@@ -26,6 +30,8 @@ void SetFirmware(varkunda::sim::PedalSimulator& pedal, std::uint8_t firmware,
     identity.algorithmNumber = algorithm;
     pedal.setIdentity(identity);
 }
+
+ArcDial* DryDial(PedalEditor& pedal) { return find::Child<ArcDial>(pedal.effects(), "dialDry"); }
 
 TEST(StatusRequestWindow, AcceptedReplySelectsTheEffectOpensTheWindowAndAppliesTheReaders) {
     PedalEditor pedal;
@@ -47,18 +53,18 @@ TEST(StatusRequestWindow, AcceptedReplySelectsTheEffectOpensTheWindowAndAppliesT
     EXPECT_TRUE(log.contains("efx index :0"));
     EXPECT_TRUE(log.contains("selected effect name: Varkunda TZ5 0014"));
     EXPECT_TRUE(log.contains("MIDI channel: 5"));
-    EXPECT_EQ(pedal.main().lstEffects->currentRow(), 0);
-    EXPECT_EQ(pedal.context().SelectedEffectName, "Varkunda TZ5 0014");
+    EXPECT_EQ(pedal.effectList()->currentRow(), 0);
+    EXPECT_EQ(pedal.editor.app().catalogue().loadedName(), "Varkunda TZ5 0014");
     EXPECT_TRUE(pedal.effects().isVisible());
-    EXPECT_TRUE(pedal.main().MIDIChannelItems[5]->isChecked());
-    EXPECT_FALSE(pedal.main().MIDIChannelItems[0]->isChecked());
-    EXPECT_TRUE(pedal.main().menuStoreBypassStatus->isChecked());
-    EXPECT_FALSE(pedal.main().menuDoNotStoreBypassStatus->isChecked());
-    EXPECT_TRUE(pedal.main().Timer_USB_Read->isActive());
+    EXPECT_TRUE(pedal.midiChannelItem(5)->isChecked());
+    EXPECT_FALSE(pedal.midiChannelItem(0)->isChecked());
+    EXPECT_TRUE(pedal.item("Store Bypass Status")->isChecked());
+    EXPECT_FALSE(pedal.item("Do Not Store Bypass Status")->isChecked());
+    EXPECT_TRUE(pedal.session().polling());
     EXPECT_TRUE(pedal.editor.dialogs.shown.isEmpty());
     // The effect window's readers ran around the main window's, in the reply's order.
-    EXPECT_EQ(pedal.effects().FootswitchMode, 2);
-    EXPECT_TRUE(pedal.effects().chkChangePresetShortPress->isChecked());
+    EXPECT_TRUE(
+        find::Child<QRadioButton>(pedal.effects(), "chkChangePresetShortPress")->isChecked());
     const qsizetype footswitch = log.indexOf("Footswitch Mode: 2");
     const qsizetype midi = log.indexOf("MIDI channel: 5");
     const qsizetype parameter = log.indexOf("Sub -2: \t12345678");
@@ -66,31 +72,39 @@ TEST(StatusRequestWindow, AcceptedReplySelectsTheEffectOpensTheWindowAndAppliesT
         << footswitch << " " << midi << " " << parameter;
 }
 
-// While the Request button's request waits, the effect window must not echo what the
-// reply sets; afterwards it sends again.
+// While the Request button's request waits, the effect window takes no input, so
+// nothing the reply sets is echoed to the pedal; afterwards it sends again.
 TEST(StatusRequestWindow, RequestButtonHoldsTheEffectWindowQuietUntilTheReplyIsApplied) {
     PedalEditor pedal;
     pedal.link();
-    std::optional<bool> loadingDuringWait;
+    std::optional<bool> windowEnabledDuringWait;
     pedal.editor.linkEnvironment.onProcessEvents = [&] {
-        if (!loadingDuringWait) loadingDuringWait = pedal.context().LoadingFromPedal;
+        if (!windowEnabledDuringWait) windowEnabledDuringWait = pedal.effects().isEnabled();
     };
     pedal.clearWire();
 
-    pedal.main().btnRequest->click();
+    pedal.button("Request")->click();
+    pedal.editor.linkEnvironment.onProcessEvents = nullptr;
 
-    EXPECT_EQ(loadingDuringWait, true);
-    EXPECT_FALSE(pedal.context().LoadingFromPedal);
+    EXPECT_EQ(windowEnabledDuringWait, false);
     EXPECT_EQ(pedal.wire(), Bytes({0x02, 0x00}));
+    EXPECT_TRUE(pedal.effects().isEnabled());
+    pedal.clearWire();
+    DryDial(pedal)->setAngle(DryDial(pedal)->angle() + 30);
+    pedal.effects().flushPendingChanges();
+    ASSERT_EQ(pedal.pedal().wireLog().size(), 1u);
+    EXPECT_EQ(pedal.pedal().wireLog()[0].bytes.size(), 7u);
 }
 
+// The poll goes on with the gate closed, so the pedal is still heard (and a lost one
+// noticed).
 TEST(StatusRequestWindow, OldFirmwareShowsBothMessagesAndSwitchesTheDeviceControlsOff) {
     PedalEditor pedal;
     pedal.link();
     ASSERT_TRUE(pedal.effects().isVisible());
     SetFirmware(pedal.pedal(), 12);
 
-    pedal.main().btnRequest->click();
+    pedal.button("Request")->click();
 
     ASSERT_EQ(pedal.editor.dialogs.messages.size(), 2);
     EXPECT_EQ(pedal.editor.dialogs.messages[0],
@@ -99,17 +113,16 @@ TEST(StatusRequestWindow, OldFirmwareShowsBothMessagesAndSwitchesTheDeviceContro
               "If current firmware is below 9 follow legacy firmware upgrade mode:\r\n"
               "1) close editor application and disconnect pedal from USB\r\n"
               "2) hold shift button while connecting pedal to USB\r\n"
-              "3) start application, check Firmware Upgrade Mode in Firmware Upgrade menu\r\n"
-              "4) clink Link under Connection menu\r\n"
-              "5) go to Firmware Upgrade menu again and select Firmware Upgrade\r\n\r\n"
+              "3) start application, check Upgrade Mode in Firmware Upgrade menu\r\n"
+              "4) click Link under Connection menu\r\n"
+              "5) go to Firmware Upgrade menu again and select Start Firmware Upgrade\r\n\r\n"
               "If current firmware is 9 or above go to Firmware Upgrade menu and follow "
               "instructions.");
-    EXPECT_EQ(pedal.main().lblFirmwareVersion->text(), "Device Firmware: 12");
+    EXPECT_EQ(pedal.label("firmwareVersion"), "Device Firmware: 12");
     EXPECT_EQ(EnabledControls(pedal.main()),
               OnlyEnabled({"Unlink", "Upgrade Mode", "Erase Settings"}, pedal.main()));
     EXPECT_FALSE(pedal.effects().isVisible());
-    EXPECT_FALSE(pedal.main().Timer_USB_Read->isActive());
-    EXPECT_TRUE(pedal.context().LoadingFromPedal);
+    EXPECT_TRUE(pedal.session().polling());
 }
 
 TEST(StatusRequestWindow, OldAlgorithmAsksForTheUploadAndLeavesUploadEnabled) {
@@ -119,16 +132,15 @@ TEST(StatusRequestWindow, OldAlgorithmAsksForTheUploadAndLeavesUploadEnabled) {
     pedal.link();
 
     EXPECT_EQ(pedal.editor.dialogs.messages, QStringList({kAlgorithmMessage}));
-    EXPECT_EQ(pedal.main().lblAlgorithmVersion->text(), "Device Algorithm: 0013");
-    EXPECT_TRUE(pedal.main().btnUpload->isEnabled());
-    EXPECT_TRUE(pedal.main().lstEffects->isEnabled());
-    for (QPushButton* button :
-         {pedal.main().btnRequest, pedal.main().btnSaveParameters, pedal.main().btnAssign,
-          pedal.main().btnSetFootswitchMode, pedal.main().btnSetTuning})
-        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_EQ(pedal.context().SelectedEffectName, "Varkunda TZ5 0014");
+    EXPECT_EQ(pedal.label("algorithmVersion"), "Device Algorithm: 0013");
+    EXPECT_TRUE(pedal.button("Upload Selected")->isEnabled());
+    EXPECT_TRUE(pedal.effectList()->isEnabled());
+    for (const char* caption :
+         {"Request", "Save Parameters", "Assign", "Set Footswitch Mode", "Set Tuning"})
+        EXPECT_FALSE(pedal.button(caption)->isEnabled()) << caption;
+    EXPECT_EQ(pedal.editor.app().catalogue().loadedName(), "Varkunda TZ5 0014");
     EXPECT_FALSE(pedal.effects().isVisible());
-    EXPECT_FALSE(pedal.main().Timer_USB_Read->isActive());
+    EXPECT_TRUE(pedal.session().polling());
 }
 
 // Bytes the software pedal never sends by itself, as a pedal with other firmware might.
@@ -149,9 +161,9 @@ TEST_P(OddStatusReply, SelectsNothingItCannotReadAndSaysSo) {
     pedal.link();
 
     EXPECT_EQ(pedal.editor.dialogs.messages, c.messages);
-    EXPECT_EQ(pedal.main().lstEffects->currentRow(), -1);
+    EXPECT_EQ(pedal.effectList()->currentRow(), -1);
     EXPECT_FALSE(pedal.effects().isVisible());
-    EXPECT_TRUE(pedal.context().SelectedEffectName.isEmpty());
+    EXPECT_TRUE(pedal.editor.app().catalogue().loadedName().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,38 +192,21 @@ TEST(StatusRequestWindow, UnknownEffectStillShowsThePedalWideSettingsAndRunsOn) 
     pedal.pedal().state().instrumentRange = 186;
     pedal.pedal().overrideStatusNumbers({{3, 0x0A}});
     pedal.link();
-    EXPECT_TRUE(pedal.main().MIDIChannelItems[3]->isChecked());
-    EXPECT_TRUE(pedal.main().menuLow->isChecked());
-    EXPECT_TRUE(pedal.main().btnRequest->isEnabled());
-    EXPECT_TRUE(pedal.main().Timer_USB_Read->isActive());
-}
-
-// Without an effect window (as while the editor is being taken down) a reply still sets
-// the pedal-wide menus and nothing reaches for the missing window.
-TEST(StatusRequestWindow, AcceptedReplyWithoutAnEffectWindowShowsThePedalWideSettings) {
-    PedalEditor pedal;
-    pedal.pedal().state().midiChannel = 7;
-    pedal.pedal().state().instrumentRange = 186;
-    pedal.context().formFXsettings = nullptr;
-
-    pedal.link();
-
-    EXPECT_EQ(pedal.main().lstEffects->currentRow(), 0);
-    EXPECT_TRUE(pedal.main().MIDIChannelItems[7]->isChecked());
-    EXPECT_TRUE(pedal.main().menuLow->isChecked());
-    EXPECT_TRUE(pedal.main().Timer_USB_Read->isActive());
-    EXPECT_FALSE(pedal.effects().isVisible());
+    EXPECT_TRUE(pedal.midiChannelItem(3)->isChecked());
+    EXPECT_TRUE(pedal.item(kLowRange)->isChecked());
+    EXPECT_TRUE(pedal.button("Request")->isEnabled());
+    EXPECT_TRUE(pedal.session().polling());
 }
 
 TEST(StatusRequestWindow, UnreadableAlgorithmIsTreatedAsOneToReplace) {
     PedalEditor pedal;
     pedal.pedal().overrideStatusNumbers({{2, 0x1A}});
     pedal.link();
-    EXPECT_EQ(pedal.main().lblAlgorithmVersion->text(), "Device Algorithm: 001A");
-    EXPECT_EQ(pedal.main().lstEffects->currentRow(), 0);
-    EXPECT_TRUE(pedal.main().btnUpload->isEnabled());
-    EXPECT_FALSE(pedal.main().btnRequest->isEnabled());
-    EXPECT_FALSE(pedal.main().Timer_USB_Read->isActive());
+    EXPECT_EQ(pedal.label("algorithmVersion"), "Device Algorithm: 001A");
+    EXPECT_EQ(pedal.effectList()->currentRow(), 0);
+    EXPECT_TRUE(pedal.button("Upload Selected")->isEnabled());
+    EXPECT_FALSE(pedal.button("Request")->isEnabled());
+    EXPECT_TRUE(pedal.session().polling());
 }
 
 struct FaultCase {
@@ -229,28 +224,28 @@ TEST_P(FailedStatusRequest, ShowsOneMessageAndLeavesTheWindowAsItWas) {
     const FaultCase& c = GetParam();
     PedalEditor pedal;
     pedal.link();
-    TformMain& main = pedal.main();
-    main.MIDIChannelItems[0]->setChecked(false);  // a re-applied reply would check OMNI
+    MainWindow& main = pedal.main();
+    pedal.midiChannelItem(0)->setChecked(false);  // a re-applied reply would check OMNI
     SetFirmware(pedal.pedal(), 12);
     pedal.pedal().injectFault(c.fault, c.count);
     const ControlStates before = EnabledControls(main);
     pedal.markConsole();
     pedal.clearWire();
 
-    main.btnRequest->click();
+    pedal.button("Request")->click();
 
     EXPECT_EQ(pedal.editor.dialogs.messages, QStringList({c.message}));
     EXPECT_EQ(pedal.wire(), Bytes({0x02, 0x00}));
-    EXPECT_EQ(main.lblFirmwareVersion->text(), "Device Firmware: 13");
-    EXPECT_EQ(main.lblAlgorithmVersion->text(), "Device Algorithm: 0014");
-    EXPECT_FALSE(main.MIDIChannelItems[0]->isChecked());
+    EXPECT_EQ(pedal.label("firmwareVersion"), "Device Firmware: 13");
+    EXPECT_EQ(pedal.label("algorithmVersion"), "Device Algorithm: 0014");
+    EXPECT_FALSE(pedal.midiChannelItem(0)->isChecked());
     for (const QString& line : pedal.consoleSinceMark())
         EXPECT_FALSE(line.startsWith("Firmware Version") || line.startsWith("MIDI channel"))
             << line.toStdString();
     EXPECT_EQ(EnabledControls(main), before);
     EXPECT_TRUE(pedal.effects().isVisible());
-    EXPECT_TRUE(main.Timer_USB_Read->isActive());
-    EXPECT_FALSE(pedal.context().LoadingFromPedal);
+    EXPECT_TRUE(pedal.session().polling());
+    EXPECT_TRUE(pedal.effects().isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,19 +256,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 "The pedal did not answer the status request in time."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The numbers of the lost pedal's last reply are not shown as if they were current.
 TEST(StatusRequestWindow, UnpluggedPedalGivesOneMessage) {
     PedalEditor pedal;
     pedal.link();
-    pedal.context().device.ErrorReportsOn = false;
+    pedal.session().access().ErrorReportsOn = false;
     pedal.pedal().unplug();
-    pedal.main().btnRequest->click();
+    pedal.button("Request")->click();
     // Losing the pedal is said once, whatever the request itself ran into.
     EXPECT_EQ(pedal.editor.dialogs.messages,
               QStringList({"The Varkunda TZ5 was disconnected. Plug it in again and choose "
                            "Connection > Scan."}));
-    EXPECT_FALSE(pedal.context().DeviceLinked);
-    EXPECT_FALSE(pedal.main().btnRequest->isEnabled());
-    EXPECT_EQ(pedal.main().lblFirmwareVersion->text(), "Device Firmware: 13");
+    EXPECT_FALSE(pedal.session().isLinked());
+    EXPECT_FALSE(pedal.button("Request")->isEnabled());
+    EXPECT_EQ(pedal.label("firmwareVersion"), "Device Firmware:");
+    EXPECT_EQ(pedal.label("algorithmVersion"), "Device Algorithm:");
+}
+
+QAction* UploadSelectedAction(PedalEditor& pedal) {
+    for (QAction* action : pedal.editor.app().firmware().findChildren<QAction*>())
+        if (action->text() == "Upload Selected") return action;
+    ADD_FAILURE() << "no Upload Selected action";
+    return nullptr;
 }
 
 // Clicks that would start another exchange do nothing while a request waits, and the
@@ -281,10 +285,12 @@ TEST(StatusRequestWindow, UnpluggedPedalGivesOneMessage) {
 TEST(StatusRequestWindow, NoSecondExchangeStartsWhileARequestWaits) {
     PedalEditor pedal;
     pedal.link();
-    TformMain& main = pedal.main();
-    TformPrint& console = pedal.editor.console();
-    main.menuStartFirmwareUpgrade->setEnabled(true);  // a state the guard must give back
-    main.btnUpload->setEnabled(false);
+    MainWindow& main = pedal.main();
+    ConsoleWindow& console = pedal.editor.console();
+    QPushButton* readEeprom = find::Button(console, "Read E2P");
+    QPushButton* eraseEeprom = find::Button(console, "Erase E2P");
+    pedal.item("Start Firmware Upgrade")->setEnabled(true);  // states the exchange must give back
+    UploadSelectedAction(pedal)->setEnabled(false);
     pedal.pedal().injectFault(Fault::Silence);
     const ControlStates before = EnabledControls(main);
     pedal.clearWire();
@@ -295,22 +301,19 @@ TEST(StatusRequestWindow, NoSecondExchangeStartsWhileARequestWaits) {
         if (clicked) return;
         clicked = true;
         during = EnabledControls(main);
-        runningDuring = pedal.context().PedalExchangeRunning;
+        runningDuring = pedal.session().exchangeRunning();
         effectWindowDuring = pedal.effects().isEnabled();
-        consoleToolsDuring =
-            console.btnReadEEPROM->isEnabled() || console.btnEraseEeprom->isEnabled();
-        main.btnRequest->click();
-        main.menuConnect->trigger();
-        main.menuScan->trigger();
-        main.menuDisconnect->trigger();
-        main.menuEraseSettings->trigger();
-        main.menuFirmwareUpgradeMode->trigger();
-        QListWidget* list = main.lstEffects;
+        consoleToolsDuring = readEeprom->isEnabled() || eraseEeprom->isEnabled();
+        pedal.button("Request")->click();
+        for (const char* caption : {"Link", "Scan", "Unlink", "Erase Settings", "Upgrade Mode"})
+            pedal.item(caption)->trigger();
+        QListWidget* list = pedal.effectList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
     };
 
-    main.btnRequest->click();
+    pedal.button("Request")->click();
+    pedal.editor.linkEnvironment.onProcessEvents = nullptr;
 
     ASSERT_TRUE(clicked);
     EXPECT_TRUE(runningDuring);
@@ -324,12 +327,12 @@ TEST(StatusRequestWindow, NoSecondExchangeStartsWhileARequestWaits) {
     EXPECT_EQ(pedal.wire(), Bytes({0x02, 0x00}));
     EXPECT_EQ(pedal.editor.dialogs.messages.size(), 1);
     EXPECT_TRUE(pedal.editor.dialogs.questions.isEmpty());
-    EXPECT_TRUE(pedal.context().DeviceLinked);
+    EXPECT_TRUE(pedal.session().isLinked());
     EXPECT_EQ(EnabledControls(main), before);
-    EXPECT_TRUE(console.btnReadEEPROM->isEnabled());
+    EXPECT_TRUE(readEeprom->isEnabled());
     EXPECT_TRUE(pedal.effects().isEnabled());
-    EXPECT_TRUE(pedal.effects().dialDry->isEnabled());
-    EXPECT_FALSE(pedal.context().PedalExchangeRunning);
+    EXPECT_TRUE(DryDial(pedal)->isEnabled());
+    EXPECT_FALSE(pedal.session().exchangeRunning());
 }
 
 // A dial change still waiting for the effect window's send timer goes out before the
@@ -338,29 +341,30 @@ TEST(StatusRequestWindow, PendingDialChangeIsSentBeforeTheRequest) {
     PedalEditor pedal;
     pedal.link();
     pedal.clearWire();
-    pedal.effects().dialDry->setAngle(pedal.effects().dialDry->angle() + 30);
-    ASSERT_TRUE(pedal.effects().Timer1->isActive());
+    QTimer* sendTimer = find::Child<QTimer>(pedal.effects(), "sendTimer");
+    DryDial(pedal)->setAngle(DryDial(pedal)->angle() + 30);
+    ASSERT_TRUE(sendTimer->isActive());
 
-    pedal.main().btnRequest->click();
+    pedal.button("Request")->click();
 
     const auto& writes = pedal.pedal().wireLog();
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0].bytes.size(), 7u);
     EXPECT_EQ(writes[0].bytes[0], 0x01);
     EXPECT_EQ(writes[1].bytes, Bytes({0x02, 0x00}));
-    EXPECT_FALSE(pedal.effects().Timer1->isActive());
+    EXPECT_FALSE(sendTimer->isActive());
     EXPECT_TRUE(pedal.editor.dialogs.shown.isEmpty());
 }
 
-// What the pedal sends unasked reaches the console through the reply timer; a dump of
-// its EEPROM arrives as one block of lines.
+// What the pedal sends unasked reaches the console through the poll; a dump of its
+// EEPROM arrives as one block of lines.
 TEST(StatusRequestWindow, ReplyTimerLogsAnEepromDump) {
     PedalEditor pedal;
     pedal.link();
     pedal.markConsole();
-    ASSERT_TRUE(pedal.context().transport->Send("0C5000000000").ok());
+    ASSERT_TRUE(pedal.session().transport().Send("0C5000000000").ok());
 
-    pedal.main().Timer_USB_ReadTimer();
+    pedal.session().recheckDevices();  // one poll while linked
 
     const QStringList log = pedal.consoleSinceMark();
     const auto eeprom = pedal.pedal().eeprom(0x50);

@@ -63,10 +63,13 @@ public:
     ConsoleWindow& console() { return app_->consoleWindow(); }
     QStringList consoleLines() { return app_->consoleWindow().lines(); }
 
-    // A main-window menu item by its caption (submenus included), a main-window button by
-    // its caption, a main-window label by its name (deviceName, firmwareVersion,
-    // algorithmVersion, status).
+    // A main-window menu item by its caption (submenus included) or by the start of it
+    // (an item that shows a value), a main-window button by its caption, a main-window
+    // label by its name (deviceName, firmwareVersion, algorithmVersion, status).
     QAction* item(const QString& caption) { return find::MenuItem(main(), caption); }
+    QAction* itemStartingWith(const QString& prefix) {
+        return find::MenuItemStartingWith(main(), prefix);
+    }
     QPushButton* button(const QString& caption) { return find::Button(main(), caption); }
     QString label(const char* name) { return find::Child<QLabel>(main(), name)->text(); }
 

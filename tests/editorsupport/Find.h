@@ -38,6 +38,19 @@ inline QAction* MenuItem(QMainWindow& window, const QString& caption) {
     return found;
 }
 
+// A menu item whose caption starts with `prefix`, for items that show a value after
+// their caption ("Device Serial: ", "Editor Version: "); the first one found.
+inline QAction* MenuItemStartingWith(QMainWindow& window, const QString& prefix) {
+    QList<QAction*> pending = window.menuBar()->actions();
+    while (!pending.isEmpty()) {
+        QAction* action = pending.takeFirst();
+        if (action->text().startsWith(prefix)) return action;
+        if (QMenu* menu = action->menu()) pending += menu->actions();
+    }
+    ADD_FAILURE() << "no menu item starting with " << prefix.toStdString();
+    return nullptr;
+}
+
 // The menu a title names ("File", "Settings"...).
 inline QMenu* Menu(QMainWindow& window, const QString& title) {
     for (QAction* action : window.menuBar()->actions())

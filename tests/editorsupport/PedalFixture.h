@@ -68,6 +68,16 @@ public:
     QPushButton* button(const QString& caption) { return editor.button(caption); }
     QString label(const char* name) { return editor.label(name); }
     QListWidget* effectList() { return find::Child<QListWidget>(main(), "effectList"); }
+    // Settings > MIDI > Channel's item of a channel, 0 being OMNI (the Look menu has
+    // items of the same captions).
+    QAction* midiChannelItem(int channel) {
+        QAction* channels = item("Channel");
+        if (!channels || !channels->menu() || channel >= channels->menu()->actions().size()) {
+            ADD_FAILURE() << "no MIDI channel item " << channel;
+            return nullptr;
+        }
+        return channels->menu()->actions().at(channel);
+    }
 
     varkunda::link::SimulatedD2xx device;
     EditorHarness editor;
