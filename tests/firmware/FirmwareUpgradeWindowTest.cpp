@@ -100,6 +100,26 @@ TEST_F(FirmwareUpgrade, UntickingOnlyUnticksAndSendsNothing) {
     EXPECT_TRUE(wire().empty());
 }
 
+// The pedal in its bootloader runs no firmware to ask in again: ticking Upgrade Mode
+// there sends nothing that the bootloader would read as a command, and the upgrade
+// still goes through.
+TEST_F(FirmwareUpgrade, TickingAgainInTheBootloaderSendsNothing) {
+    enterUpgradeMode();
+    enterUpgradeMode();
+    editor.clearWire();
+    dialogs().clear();
+
+    enterUpgradeMode();
+
+    EXPECT_TRUE(wire().empty());
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    EXPECT_TRUE(upgradeMode()->isChecked());
+    EXPECT_TRUE(session().inBootloader());
+    openWindowAndRun();
+    EXPECT_EQ(dialogs().messages, QStringList{kComplete});
+    EXPECT_EQ(editor.label("firmwareVersion"), "Device Firmware: 13");
+}
+
 // The question comes first: a No leaves the pedal as it was, not even in bypass.
 TEST_F(FirmwareUpgrade, NoToTheShiftQuestionUnticksAndSendsNothing) {
     dialogs().answers = {Answer::No};
