@@ -6,6 +6,7 @@
 
 #include "PedalFixture.h"
 #include "console/ConsoleWindow.h"
+#include "firmware/FirmwareCommands.h"
 #include "firmware/FirmwareUpgradeDialog.h"
 #include "sim/BootloaderFault.h"
 
@@ -98,6 +99,36 @@ TEST_F(FirmwareUpgrade, UntickingOnlyUnticksAndSendsNothing) {
     EXPECT_FALSE(session().bootloaderLinkArmed());
     EXPECT_TRUE(dialogs().shown.isEmpty()) << "no SHIFT question";
     EXPECT_TRUE(wire().empty());
+}
+
+// A bootloader that refuses the handshake is not taken for connected: the upgrade is not
+// offered and the mark goes off, as after a failed handshake on Link.
+TEST_F(FirmwareUpgrade, ARefusedHandshakeOffersNoUpgrade) {
+    editor.pedal().injectBootloaderFault(
+        {BootloaderFaultAction::Nack, BootloaderStep::Sync, BootloaderCommand::Get, 0});
+    enterUpgradeMode();
+
+    EXPECT_EQ(wire().back().bytes, (Bytes{0x7F}));
+    EXPECT_EQ(dialogs().messages, QStringList{"Connection to bootloader failed"});
+    EXPECT_FALSE(upgradeMode()->isChecked());
+    EXPECT_FALSE(session().inBootloader());
+    EXPECT_FALSE(startFirmwareUpgrade()->isEnabled());
+    EXPECT_FALSE(upgradeButton()->isEnabled());
+}
+
+// The window opened without a bootloader writes nothing: its button is off, and the
+// run refuses to start.
+TEST_F(FirmwareUpgrade, TheWindowsButtonIsOnOnlyWithABootloaderConnected) {
+    editor.editor.app().firmware().startFirmwareUpgrade();
+    ASSERT_TRUE(window().isVisible());
+    EXPECT_FALSE(upgradeButton()->isEnabled());
+    window().upgradeFirmware();
+    EXPECT_TRUE(wire().empty());
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    window().close();
+
+    enterUpgradeMode();
+    EXPECT_TRUE(upgradeButton()->isEnabled());
 }
 
 // The pedal in its bootloader runs no firmware to ask in again: ticking Upgrade Mode
