@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -28,6 +29,13 @@ class CountingDialogs : public Dialogs {
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     int shown = 0;
 };
+
+// A window's button by its caption, as the player finds it; null when there is none.
+inline QPushButton* ButtonOf(QWidget& window, const QString& caption) {
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == caption) return button;
+    return nullptr;
+}
 
 // Processes events until the window is on the screen; false after five seconds.
 inline bool WaitUntilExposed(QWidget& widget) {

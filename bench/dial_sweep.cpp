@@ -5,24 +5,21 @@
 // is 100 ms).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
-#include "app/EditorContext.h"
+#include "app/ConnectionCommands.h"
+#include "app/EditorApplication.h"
 #include "effects/ArcDial.h"
-#include "effects/TformFXsettings.h"
-#include "link/D2xxAccess.h"
-#include "link/QtLinkEnvironment.h"
-#include "link/Transport.h"
+#include "effects/EffectWindow.h"
 #include "link/backends/SimulatedD2xx.h"
 #include "platform/Dialogs.h"
-#include "platform/KnownFolders.h"
-#include "platform/QtResourceStore.h"
-#include "platform/Shell.h"
 #include "protocol/Parameters.h"
 #include "protocol/ValueEncoding.h"
+#include "session/PedalSession.h"
 
 namespace {
 
@@ -34,22 +31,6 @@ class SilentDialogs : public Dialogs {
     Answer askYesNo(const QString&) override { return Answer::Yes; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-class NoFolders : public KnownFolders {
-  public:
-    QString documents() const override { return {}; }
-    QString temporary() const override { return {}; }
-    QString programFolder() const override { return {}; }
-    QString programFile() const override { return {}; }
-    QString fileVersion(const QString&) const override { return {}; }
-};
-
-class NoShell : public Shell {
-  public:
-    bool openUrl(const QString&) override { return false; }
-    bool canStartElevated() const override { return false; }
-    bool startElevated(const QString&, const QString&) override { return false; }
 };
 
 // Lets the window's timers run until `done` holds or `limitMs` passed.
@@ -71,26 +52,26 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
+    // The whole editor, linked to the paced pedal; its effect window opens with the
+    // pedal's values, as after a Link.
+    QTemporaryDir documents;
+    qputenv("VARKUNDA_DOCUMENTS", documents.path().toLocal8Bit());
     varkunda::link::SimulatedD2xx driver;
     auto pedal = driver.pedal(0);
     pedal->setPacing(true);
-    varkunda::link::D2xxAccess device(driver);
-    device.Open_USB_Device_By_Serial_Number(pedal->identity().serialNumber);
-    device.SetLineParameters(varkunda::link::LineMode::NormalLine);
-
     SilentDialogs dialogs;
-    NoFolders folders;
-    QtResourceStore resources;
-    NoShell shell;
-    EditorContext context(dialogs, folders, resources, shell, device);
-    varkunda::link::QtLinkEnvironment environment;
-    varkunda::link::Transport transport(device, environment, varkunda::link::LinkLog{});
-    context.transport = &transport;
-    context.SelectedEffectName = "Varkunda TZ5 0014";
-    context.DeviceLinked = true;
-    TformFXsettings window(context);
-    window.show();
-    window.EnableWindowControls(true);
+    EditorServices services;
+    services.dialogs = &dialogs;
+    services.checkVersionAtStart = false;
+    EditorApplication editor(driver, services);
+    editor.show();
+    editor.connection().linkAction()->trigger();
+    EffectWindow& window = editor.effectWindow();
+    auto* dryDial = window.findChild<ArcDial*>(QStringLiteral("dialDry"));
+    if (!editor.session().isLinked() || !window.isVisible() || !dryDial || !dryDial->isEnabled()) {
+        std::fprintf(stderr, "dial sweep: the pedal was not linked with the effect window open\n");
+        return 1;
+    }
 
     constexpr std::size_t kDry = varkunda::protocol::param::kDry;
     constexpr int kSweepMs = 1000;
@@ -103,7 +84,7 @@ int main(int argc, char** argv) {
     clock.start();
     for (int step = 1; step <= kSteps; ++step) {
         RunEventsUntil([&] { return clock.elapsed() >= step * kSweepMs / kSteps; }, kSweepMs);
-        window.dialDry->setAngle(ArcDial::angleAtSweepPosition(step));
+        dryDial->setAngle(ArcDial::angleAtSweepPosition(step));
     }
     const qint64 lastMovementMs = clock.elapsed();
     QElapsedTimer settle;
@@ -137,7 +118,7 @@ int main(int argc, char** argv) {
         varkunda::protocol::DialAngleToValue(ArcDial::angleAtSweepPosition(ArcDial::kSweep - 1));
     QElapsedTimer single;
     single.start();
-    window.dialDry->setAngle(ArcDial::angleAtSweepPosition(ArcDial::kSweep - 1));
+    dryDial->setAngle(ArcDial::angleAtSweepPosition(ArcDial::kSweep - 1));
     const bool stepArrived =
         RunEventsUntil([&] { return pedal->state().parameters[kDry] == stepValue; }, 2000);
     std::printf(

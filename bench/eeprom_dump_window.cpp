@@ -2,18 +2,21 @@
 // the dump's last line on the console's screen, against the software pedal with its
 // wire pacing on, on the real clock. Its floor is the wire time of the dump, 16 385
 // bytes at 115 200 baud and 10 bit times a byte. Target: within 1.2 times the floor.
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 #include "EditorBenchSupport.h"
+#include "app/ConnectionCommands.h"
 #include "app/EditorApplication.h"
-#include "app/TformMain.h"
-#include "console/TformPrint.h"
+#include "console/ConsoleWindow.h"
 #include "link/backends/SimulatedD2xx.h"
 #include "platform/Dialogs.h"
 #include "protocol/Messages.h"
+#include "session/PedalSession.h"
 
 namespace {
 
@@ -23,10 +26,9 @@ constexpr double kBaudRate = 115200.0;
 constexpr double kBitsPerByte = 10.0;
 
 // The console shows the dump's last line at the bottom of its view.
-bool LastLineInView(TformPrint& console) {
-    QScrollBar& view = *console.Memo1->verticalScrollBar();
-    const QStringList lines = console.Lines();
-    return !lines.isEmpty() && lines.last().startsWith(QStringLiteral("16383: ")) &&
+bool LastLineInView(QPlainTextEdit& log) {
+    QScrollBar& view = *log.verticalScrollBar();
+    return log.document()->lastBlock().text().startsWith(QStringLiteral("16383: ")) &&
            view.maximum() > 0 && view.value() == view.maximum();
 }
 
@@ -40,11 +42,14 @@ void EepromDumpFromTheConsole(benchmark::State& state) {
     services.dialogs = &dialogs;
     EditorApplication editor(device, services);
     editor.show();
-    editor.formMain().Link();
-    TformPrint& console = editor.formPrint();
+    editor.connection().linkAction()->trigger();
+    ConsoleWindow& console = editor.consoleWindow();
     console.show();
-    if (!editor.context().DeviceLinked || dialogs.shown > 0 ||
-        !bench_support::WaitUntilExposed(console)) {
+    auto* log = console.findChild<QPlainTextEdit*>(QStringLiteral("log"));
+    QPushButton* clear = bench_support::ButtonOf(console, QStringLiteral("Clear"));
+    QPushButton* read = bench_support::ButtonOf(console, QStringLiteral("Read E2P"));
+    if (!editor.session().isLinked() || dialogs.shown > 0 || !log || !clear || !read ||
+        !read->isEnabled() || !bench_support::WaitUntilExposed(console)) {
         state.SkipWithError("the software pedal could not be linked or the console shown");
         return;
     }
@@ -53,12 +58,12 @@ void EepromDumpFromTheConsole(benchmark::State& state) {
 
     double totalMs = 0;
     for (auto _ : state) {
-        console.btnClearClick();
+        clear->click();
         QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
-        console.btnReadEEPROM->click();
-        while (!LastLineInView(console)) {
+        read->click();
+        while (!LastLineInView(*log)) {
             if (clock.elapsed() > 10000 || dialogs.shown > 0) {
                 state.SkipWithError("the dump's last line was not shown within 10 s");
                 return;

@@ -6,13 +6,15 @@
 #include <QTemporaryDir>
 
 #include "EditorBenchSupport.h"
+#include "app/ConnectionCommands.h"
 #include "app/EditorApplication.h"
-#include "app/TformMain.h"
 #include "effects/ArcDial.h"
-#include "effects/TformFXsettings.h"
+#include "effects/EffectWindow.h"
 #include "link/StatusRequest.h"
 #include "link/backends/SimulatedD2xx.h"
 #include "platform/Dialogs.h"
+#include "presets/PresetCommands.h"
+#include "session/PedalSession.h"
 
 namespace {
 
@@ -39,28 +41,28 @@ void PresetSaveAndLoad(benchmark::State& state) {
     services.dialogs = &dialogs;
     EditorApplication editor(device, services);
     editor.show();
-    TformMain& main = editor.formMain();
-    main.Link();
-    if (!editor.context().DeviceLinked) {
+    editor.connection().linkAction()->trigger();
+    EffectWindow& effects = editor.effectWindow();
+    auto* dry = effects.findChild<ArcDial*>(QStringLiteral("dialDry"));
+    if (!editor.session().isLinked() || !dry) {
         state.SkipWithError("the software pedal could not be linked");
         return;
     }
-    TformFXsettings& effects = editor.formFXsettings();
 
     double totalMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        main.menuSavePresetClick();
+        editor.presets().savePreset();
         const qint64 saveNs = clock.nsecsElapsed();
         const bool written = dialogs.last.startsWith(QStringLiteral("File saved successfully"));
         state.PauseTiming();
         const auto saved = device.pedal(0)->state().parameters;
-        effects.dialDry->setAngle(effects.dialDry->angle() == 120 ? 100 : 120);
-        effects.Timer1Timer();
+        dry->setAngle(dry->angle() == 120 ? 100 : 120);
+        effects.flushPendingChanges();
         state.ResumeTiming();
         clock.restart();
-        main.menuLoadPresetClick();
+        editor.presets().loadPreset();
         totalMs += static_cast<double>(saveNs + clock.nsecsElapsed()) / 1e6;
         if (!written || device.pedal(0)->state().parameters != saved) {
             state.SkipWithError("the preset did not bring the pedal's values back");

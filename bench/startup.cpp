@@ -6,7 +6,7 @@
 
 #include "EditorBenchSupport.h"
 #include "app/EditorApplication.h"
-#include "app/TformMain.h"
+#include "app/MainWindow.h"
 #include "link/backends/NoDeviceBackend.h"
 
 namespace {
@@ -20,7 +20,7 @@ void StartEditor(benchmark::State& state) {
         auto editor = std::make_unique<EditorApplication>(
             std::make_unique<varkunda::link::NoDeviceBackend>());
         editor->show();
-        if (!bench_support::WaitUntilExposed(editor->formMain())) {
+        if (!bench_support::WaitUntilExposed(editor->mainWindow())) {
             state.SkipWithError("the main window was not exposed within 5 s");
             return;
         }

@@ -8,11 +8,13 @@
 #include <QTemporaryDir>
 
 #include "EditorBenchSupport.h"
+#include "app/ConnectionCommands.h"
 #include "app/EditorApplication.h"
-#include "app/TformMain.h"
+#include "app/MainWindow.h"
 #include "link/StatusRequest.h"
 #include "link/backends/SimulatedD2xx.h"
 #include "platform/Dialogs.h"
+#include "session/PedalSession.h"
 
 namespace {
 
@@ -37,9 +39,12 @@ void StatusRequestFromTheWindow(benchmark::State& state) {
     services.dialogs = &dialogs;
     EditorApplication editor(device, services);
     editor.show();
-    TformMain& main = editor.formMain();
-    main.Link();
-    if (!editor.context().DeviceLinked || dialogs.shown > 0) {
+    MainWindow& main = editor.mainWindow();
+    editor.connection().linkAction()->trigger();
+    QLabel* firmware = main.findChild<QLabel*>(QStringLiteral("firmwareVersion"));
+    QPushButton* request = bench_support::ButtonOf(main, QStringLiteral("Request"));
+    if (!editor.session().isLinked() || dialogs.shown > 0 || !firmware || !request ||
+        !request->isEnabled()) {
         state.SkipWithError("the software pedal could not be linked");
         return;
     }
@@ -48,13 +53,12 @@ void StatusRequestFromTheWindow(benchmark::State& state) {
 
     double totalMs = 0;
     for (auto _ : state) {
-        main.lblFirmwareVersion->clear();
+        firmware->clear();
         QElapsedTimer clock;
         clock.start();
-        main.btnRequestClick();
+        request->click();
         totalMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        if (main.lblFirmwareVersion->text() != QStringLiteral("Device Firmware: 13") ||
-            dialogs.shown > 0) {
+        if (firmware->text() != QStringLiteral("Device Firmware: 13") || dialogs.shown > 0) {
             state.SkipWithError("the window was not updated from a complete reply");
             return;
         }

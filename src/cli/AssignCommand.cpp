@@ -6,7 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/ParameterText.h"
 #include "cli/PedalSession.h"
-#include "effects/FXsettingsTexts.h"
+#include "effects/EffectTexts.h"
 #include "protocol/Assignments.h"
 #include "protocol/Messages.h"
 

@@ -5,7 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
-#include "firmware/FirmwareNumbers.h"
+#include "core/FirmwareNumbers.h"
 #include "frontend/LinkErrorText.h"
 #include "link/BootloaderEntry.h"
 #include "link/FirmwareUpgrade.h"

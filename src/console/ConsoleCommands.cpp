@@ -8,7 +8,13 @@
 ConsoleCommands::ConsoleCommands(ConsoleWindow& window, ControlBinder& controls, QObject* parent)
     : QObject(parent), window_(window) {
     show_ = new QAction(QStringLiteral("Debug Console"), this);
-    show_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    // Ctrl and Shift with P, whatever other modifier keys are held as well.
+    QList<QKeySequence> keys;
+    for (Qt::KeyboardModifiers others :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::AltModifier),
+          Qt::KeyboardModifiers(Qt::MetaModifier), Qt::AltModifier | Qt::MetaModifier})
+        keys.append(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier | others, Qt::Key_P));
+    show_->setShortcuts(keys);
     show_->setShortcutContext(Qt::WindowShortcut);
     connect(show_, &QAction::triggered, this, &ConsoleCommands::showConsole);
     controls.bind(Control::ConsoleEepromTools,

@@ -79,6 +79,12 @@ void FirmwareCommands::toggleUpgradeMode() {
         upgradeMode_->setChecked(false);
         return;
     }
+    // A pedal already in its bootloader runs no firmware to ask in, and the bootloader
+    // would read the firmware's messages as commands: the tick only shows where it is.
+    if (session_.inBootloader()) {
+        showUpgradeMode();
+        return;
+    }
     if (!session_.isLinked() ||
         session_.identity().firmware() < varkunda::link::kFirstFirmwareWithBootloaderMessage) {
         session_.armBootloaderLink(true);

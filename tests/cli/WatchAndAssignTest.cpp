@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "CliFixture.h"
-#include "effects/FXsettingsTexts.h"
+#include "effects/EffectTexts.h"
 #include "link/ConnectionDoctor.h"
 #include "protocol/Messages.h"
 #include "protocol/Parameters.h"

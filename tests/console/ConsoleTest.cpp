@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "EditorHarness.h"
+#include "core/ConsoleLog.h"
 
 namespace {
 
@@ -17,31 +18,38 @@ class Console : public ::testing::Test {
   protected:
     void SetUp() override { editor.start(); }
 
+    ConsoleLog& log() { return editor.context().console; }
     void printLines(int count, const QString& prefix = "line ") {
-        for (int i = 0; i < count; ++i) editor.context().ConsolePrint(prefix + QString::number(i));
+        for (int i = 0; i < count; ++i) log().print(prefix + QString::number(i));
     }
-    QScrollBar& scrollBar() { return *editor.console().Memo1->verticalScrollBar(); }
+    QPlainTextEdit& view() { return *find::Child<QPlainTextEdit>(editor.console(), "log"); }
+    QScrollBar& scrollBar() { return *view().verticalScrollBar(); }
+    QCheckBox& scrollBox() { return *editor.console().findChild<QCheckBox*>(); }
+    QPushButton& button(const QString& caption) { return *find::Button(editor.console(), caption); }
     void settle() { QCoreApplication::processEvents(); }
 
     EditorHarness editor;
 };
 
 TEST_F(Console, StartsEmptyWithScrollCheckedAndTheFirstAddressChosen) {
-    TformPrint& console = editor.console();
-    EXPECT_TRUE(console.Lines().isEmpty());
-    EXPECT_TRUE(console.CheckBox1->isChecked());
-    EXPECT_TRUE(console.AutoScroll());
-    EXPECT_TRUE(console.Memo1->isReadOnly());
-    EXPECT_EQ(console.cmbI2Caddr->count(), 2);
-    EXPECT_EQ(console.cmbI2Caddr->currentText(), "50");
-    EXPECT_EQ(console.btnEraseEeprom->text(), "Erase E2P");
-    EXPECT_EQ(console.btnReadEEPROM->text(), "Read E2P");
+    ConsoleWindow& console = editor.console();
+    EXPECT_TRUE(console.lines().isEmpty());
+    EXPECT_EQ(scrollBox().text(), "scroll");
+    EXPECT_TRUE(scrollBox().isChecked());
+    EXPECT_TRUE(console.autoScroll());
+    EXPECT_TRUE(view().isReadOnly());
+    QComboBox& address = *find::Child<QComboBox>(console, "eepromAddress");
+    EXPECT_EQ(address.count(), 2);
+    EXPECT_EQ(address.itemText(1), "51");
+    EXPECT_EQ(address.currentText(), "50");
+    EXPECT_EQ(button("Erase E2P").geometry(), QRect(184, 5, 73, 32));
+    EXPECT_EQ(button("Read E2P").geometry(), QRect(265, 4, 62, 32));
 }
 
 TEST_F(Console, LinesLoggedWhileHiddenAreAllThereInOrder) {
-    editor.context().ConsolePrint("first");
-    editor.context().ConsoleAppendDirect("");
-    editor.context().ConsolePrint("third");
+    log().print("first");
+    log().appendDirect("");
+    log().print("third");
     EXPECT_FALSE(editor.console().isVisible());
     editor.console().show();
     EXPECT_EQ(editor.consoleLines(), QStringList({"first", "", "third"}));
@@ -68,8 +76,8 @@ TEST_F(Console, WithScrollOffTheViewStaysWhereTheUserLeftIt) {
     editor.console().show();
     printLines(300);
     settle();
-    editor.console().CheckBox1->setChecked(false);
-    EXPECT_FALSE(editor.console().AutoScroll());
+    scrollBox().setChecked(false);
+    EXPECT_FALSE(editor.console().autoScroll());
     scrollBar().setValue(40);
 
     printLines(300, "more ");
@@ -77,7 +85,7 @@ TEST_F(Console, WithScrollOffTheViewStaysWhereTheUserLeftIt) {
     EXPECT_EQ(scrollBar().value(), 40);
     EXPECT_EQ(editor.consoleLines().size(), 600);
 
-    editor.console().CheckBox1->setChecked(true);
+    scrollBox().setChecked(true);
     printLines(1, "again ");
     settle();
     EXPECT_EQ(scrollBar().value(), scrollBar().maximum());
@@ -88,7 +96,7 @@ TEST_F(Console, DirectLinesDoNotScroll) {
     printLines(300);
     settle();
     scrollBar().setValue(10);
-    for (int i = 0; i < 300; ++i) editor.context().ConsoleAppendDirect("direct");
+    for (int i = 0; i < 300; ++i) log().appendDirect("direct");
     settle();
     EXPECT_EQ(scrollBar().value(), 10);
 }
@@ -98,15 +106,15 @@ TEST_F(Console, UpScrollsToTheTop) {
     printLines(300);
     settle();
     ASSERT_GT(scrollBar().value(), 0);
-    editor.console().btnScrollTop->click();
+    button("UP").click();
     EXPECT_EQ(scrollBar().value(), 0);
 }
 
 TEST_F(Console, ClearEmptiesTheLogAndTheNextLineIsTheFirst) {
     printLines(5);
-    editor.console().btnClear->click();
+    button("Clear").click();
     EXPECT_TRUE(editor.consoleLines().isEmpty());
-    editor.context().ConsolePrint("after");
+    log().print("after");
     EXPECT_EQ(editor.consoleLines(), QStringList({"after"}));
 }
 
@@ -125,8 +133,9 @@ TEST_P(ConsoleKey, OnlyCtrlShiftPOpensTheConsole) {
         EditorHarness editor;
         editor.start();
         editor.app().show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor.main()));
         QWidget* target = &editor.main();
-        if (listHasFocus) target = editor.main().lstEffects;
+        if (listHasFocus) target = find::Child<QListWidget>(editor.main(), "effectList");
         QTest::keyClick(target, c.key, c.modifiers);
         EXPECT_EQ(editor.console().isVisible(), c.opens)
             << c.name << " list focus " << listHasFocus;

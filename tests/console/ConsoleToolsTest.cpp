@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "PedalFixture.h"
+#include "core/ConsoleLog.h"
 #include "protocol/HexText.h"
 #include "protocol/Tunings.h"
 
@@ -24,9 +25,13 @@ class ConsoleTools : public ::testing::Test {
     }
 
     ScriptedDialogs& dialogs() { return editor.editor.dialogs; }
-    TformPrint& console() { return editor.editor.console(); }
+    ConsoleWindow& console() { return editor.editor.console(); }
+    QPushButton* readE2P() { return find::Button(console(), "Read E2P"); }
+    QPushButton* eraseE2P() { return find::Button(console(), "Erase E2P"); }
     varkunda::link::FakeLinkEnvironment& clock() { return editor.editor.linkEnvironment; }
-    void choose(const QString& address) { console().cmbI2Caddr->setCurrentText(address); }
+    void choose(const QString& address) {
+        find::Child<QComboBox>(console(), "eepromAddress")->setCurrentText(address);
+    }
     // Puts the tuning table on the data chip, so that it holds more than erased bytes.
     void fillDataChip() {
         Bytes message{0x0E};
@@ -53,12 +58,12 @@ TEST_F(ConsoleTools, ReadE2PLogsTheWholeDumpOfTheChosenChip) {
     int waitSteps = 0;
     clock().onProcessEvents = [&] {
         ++waitSteps;
-        toolsOffDuringWait &= !console().btnReadEEPROM->isEnabled();
-        timerOffDuringWait &= !editor.main().Timer_USB_Read->isActive();
+        toolsOffDuringWait &= !readE2P()->isEnabled() && !eraseE2P()->isEnabled();
+        timerOffDuringWait &= !editor.session().polling();
     };
     const auto start = clock().now();
 
-    console().btnReadEEPROM->click();
+    readE2P()->click();
 
     EXPECT_EQ(editor.wire(), (Bytes{0x0C, 0x51, 0, 0, 0, 0}));
     const QStringList all = editor.consoleSinceMark();
@@ -75,8 +80,8 @@ TEST_F(ConsoleTools, ReadE2PLogsTheWholeDumpOfTheChosenChip) {
     EXPECT_GT(waitSteps, 0);
     EXPECT_TRUE(toolsOffDuringWait);
     EXPECT_TRUE(timerOffDuringWait);
-    EXPECT_TRUE(editor.main().Timer_USB_Read->isActive());
-    EXPECT_TRUE(console().btnReadEEPROM->isEnabled());
+    EXPECT_TRUE(editor.session().polling());
+    EXPECT_TRUE(readE2P()->isEnabled());
     EXPECT_LT(clock().now() - start, 100ms) << "no blind wait";
     EXPECT_TRUE(dialogs().messages.isEmpty());
 }
@@ -84,7 +89,7 @@ TEST_F(ConsoleTools, ReadE2PLogsTheWholeDumpOfTheChosenChip) {
 TEST_F(ConsoleTools, AShortDumpEndsAfterTheTimeLimitSayingHowFarItCame) {
     editor.pedal().injectFault(Fault::ShortDump, 1 + 5000);
     const auto start = clock().now();
-    console().btnReadEEPROM->click();
+    readE2P()->click();
 
     const QStringList lines = dumpLines();
     ASSERT_EQ(lines.size(), 5001);
@@ -95,25 +100,30 @@ TEST_F(ConsoleTools, AShortDumpEndsAfterTheTimeLimitSayingHowFarItCame) {
     EXPECT_EQ(editor.consoleSinceMark()[1], "num of bytes read: 5001");
 }
 
-TEST_F(ConsoleTools, EraseE2PErasesTheChosenChip) {
+// The pedal is read again after the erase, so no window shows what it took away.
+TEST_F(ConsoleTools, EraseE2PErasesTheChosenChipThenReadsThePedal) {
     fillDataChip();
     choose("51");
-    console().btnEraseEeprom->click();
-    EXPECT_EQ(editor.wire(), (Bytes{0x0B, 0x51, 0, 0, 0}));
-    EXPECT_EQ(editor.consoleSinceMark(), QStringList{"erase message: 0B51000000"});
+    eraseE2P()->click();
+    EXPECT_EQ(editor.wire(), (Bytes{0x0B, 0x51, 0, 0, 0, 0x02, 0x00}));
+    const QStringList console = editor.consoleSinceMark();
+    ASSERT_FALSE(console.isEmpty());
+    EXPECT_EQ(console[0], "erase message: 0B51000000");
+    EXPECT_EQ(console.count("erase message: 0B51000000"), 1);
     EXPECT_EQ(editor.pedal().eeprom(0x51), Bytes(16384, 0xFF));
+    EXPECT_TRUE(dialogs().messages.isEmpty());
 }
 
 TEST_F(ConsoleTools, WithoutALinkedPedalOneMessageAndNoWait) {
-    editor.main().menuDisconnect->trigger();
+    editor.item("Unlink")->trigger();
     editor.clearWire();
     editor.markConsole();
     const auto start = clock().now();
     // The tools are off without a pedal; their handlers still refuse on their own.
-    EXPECT_FALSE(console().btnReadEEPROM->isEnabled());
-    EXPECT_FALSE(console().btnEraseEeprom->isEnabled());
-    console().btnReadEEPROMClick();
-    console().btnEraseEepromClick();
+    EXPECT_FALSE(readE2P()->isEnabled());
+    EXPECT_FALSE(eraseE2P()->isEnabled());
+    console().readEeprom();
+    console().eraseEeprom();
 
     EXPECT_EQ(dialogs().messages,
               (QStringList{"Reading the EEPROM needs a linked pedal: link it first "
@@ -131,7 +141,7 @@ class ConsoleLogFile : public ::testing::Test {
     QString path(const QString& name) { return QDir(editor.folders.documents()).filePath(name); }
     void saveLogAs(const QString& name) {
         editor.dialogs.saveFileNames = {name};
-        std::unique_ptr<QMenu> menu(editor.console().CreateLogContextMenu());
+        std::unique_ptr<QMenu> menu(editor.console().createLogContextMenu());
         QAction* save = nullptr;
         for (QAction* action : menu->actions())
             if (action->text() == "Save Log As...") save = action;
@@ -144,10 +154,10 @@ class ConsoleLogFile : public ::testing::Test {
 };
 
 TEST_F(ConsoleLogFile, SaveLogAsWritesTheWholeLogAsUtf8) {
-    editor.context().ConsolePrint("first line");
-    editor.context().ConsolePrint(QString::fromUtf8("Grüße \u2713"));
-    editor.context().ConsoleAppendDirect("");
-    editor.context().ConsolePrint("last");
+    editor.context().console.print("first line");
+    editor.context().console.print(QString::fromUtf8("Grüße \u2713"));
+    editor.context().console.appendDirect("");
+    editor.context().console.print("last");
     saveLogAs(path("log.txt"));
 
     EXPECT_EQ(
@@ -162,7 +172,7 @@ TEST_F(ConsoleLogFile, SaveLogAsWritesTheWholeLogAsUtf8) {
 TEST_F(ConsoleLogFile, AFailedOrCancelledSaveLeavesTheOldFile) {
     const QString name = path(QString(250, 'l') + ".txt");
     EditorHarness::writeFile(name, "old log\n");
-    editor.context().ConsolePrint("new line");
+    editor.context().console.print("new line");
     saveLogAs(name);
     EXPECT_EQ(EditorHarness::readFile(name), QByteArray("old log\n"));
     ASSERT_EQ(editor.dialogs.messages.size(), 1);

@@ -3,6 +3,8 @@
 // An editor whose update server is a loopback server, with version numbers of its own
 // numbers: the tests give the editor its version (the build's is 1.0).
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <optional>
 
@@ -19,6 +21,18 @@ public:
     void get(const Request& request, Done) override { requested.append(request.url); }
     QList<QUrl> requested;
 };
+
+// The Info menu's item that tells the newest version: "New version available:" until the
+// check has run, then that caption with the server's version, or "No update available".
+inline QAction* NewVersionItem(EditorHarness& editor) {
+    if (QMenu* info = find::Menu(editor.main(), "Info"))
+        for (QAction* item : info->actions())
+            if (item->text().startsWith("New version available:") ||
+                item->text() == "No update available")
+                return item;
+    ADD_FAILURE() << "no new version item in the Info menu";
+    return nullptr;
+}
 
 struct UpdateFixture {
     UpdateFixture() { editor.updateServer = server.baseAddress(); }

@@ -3,6 +3,7 @@
 
 #include "ControlStates.h"
 #include "PedalFixture.h"
+#include "core/EffectCatalogue.h"
 
 namespace pedal_test {
 namespace {
@@ -28,7 +29,10 @@ class AlgorithmUploads : public ::testing::Test {
     }
 
     ScriptedDialogs& dialogs() { return editor.editor.dialogs; }
-    TformMain& main() { return editor.main(); }
+    MainWindow& main() { return editor.main(); }
+    PedalSession& session() { return editor.session(); }
+    void uploadSelected() { editor.button("Upload Selected")->click(); }
+    void loadEffectFromFile() { editor.item("Load Effect From File")->trigger(); }
     std::vector<Bytes> writes() {
         std::vector<Bytes> received;
         for (const auto& record : editor.pedal().wireLog()) received.push_back(record.bytes);
@@ -58,8 +62,8 @@ class AlgorithmUploads : public ::testing::Test {
 };
 
 TEST_F(AlgorithmUploads, UploadSelectedSendsTheImageAndShowsOnlyThePedalsAnswer) {
-    ASSERT_EQ(editor.context().SelectedEffectName, "Varkunda TZ5 0014");
-    main().btnUploadClick();
+    ASSERT_EQ(editor.editor.app().catalogue().loadedName(), "Varkunda TZ5 0014");
+    uploadSelected();
 
     EXPECT_EQ(dialogs().questions, QStringList{kQuestion});
     const auto received = writes();
@@ -73,21 +77,21 @@ TEST_F(AlgorithmUploads, UploadSelectedSendsTheImageAndShowsOnlyThePedalsAnswer)
     EXPECT_EQ(pauses.front(), 40ms);
 
     // The status reply before left digits in the receive buffer; none of them show.
-    EXPECT_EQ(main().lblStatus->text(), "Upload OK");  // shown without its CR LF
+    EXPECT_EQ(editor.label("status"), "Upload OK");  // shown without its CR LF
     // The console shows the answer's line end as a line break.
     const QStringList console = editor.consoleSinceMark();
     for (const QString& line : {QString("resource name: Varkunda_TZ5_0014"), QString("size: 4352"),
                                 QString("num of bytes: 4352"), QString("write to device"),
                                 QString("received: Upload OK")})
         EXPECT_TRUE(console.contains(line)) << line.toStdString();
-    EXPECT_TRUE(main().Timer_USB_Read->isActive());
-    EXPECT_FALSE(main().UploadCheckTimer->isActive());
-    EXPECT_TRUE(editor.context().device.ErrorReportsOn);
+    EXPECT_TRUE(session().polling());
+    // The upload reports driver failures while it runs; afterwards the preference holds.
+    EXPECT_TRUE(session().access().ErrorReportsOn);
     EXPECT_EQ(EnabledControls(main()), before);
 }
 
 TEST_F(AlgorithmUploads, NoUploadCanStartWhileOneWaits) {
-    main().btnUploadClick();
+    uploadSelected();
     ASSERT_TRUE(during.has_value());
     EXPECT_FALSE(during->at("Upload Selected"));
     EXPECT_FALSE(during->at("Load Effect From File"));
@@ -97,13 +101,13 @@ TEST_F(AlgorithmUploads, NoUploadCanStartWhileOneWaits) {
 
 TEST_F(AlgorithmUploads, NoToTheQuestionSendsNothing) {
     dialogs().answer({Answer::No});
-    main().btnUploadClick();
+    uploadSelected();
     EXPECT_TRUE(writes().empty());
-    EXPECT_TRUE(main().Timer_USB_Read->isActive());
+    EXPECT_TRUE(session().polling());
 
     dialogs().answer({Answer::No});
     dialogs().openFileNames = {datFile("a.dat", Message(64, 64))};
-    main().menuLoadAlgorithmFromFileClick();
+    loadEffectFromFile();
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(dialogs().questions, (QStringList{kQuestion, kQuestion}));
 }
@@ -111,14 +115,13 @@ TEST_F(AlgorithmUploads, NoToTheQuestionSendsNothing) {
 TEST_F(AlgorithmUploads, ASilentPedalLeavesUploadFailedAndGivesTheControlsBack) {
     editor.pedal().injectFault(Fault::Silence);
     const auto start = clock();
-    main().btnUploadClick();
+    uploadSelected();
 
     EXPECT_GE(clock() - start, 15s);
     EXPECT_LT(clock() - start, 16s);
-    EXPECT_EQ(main().lblStatus->text(), "Upload Failed");
+    EXPECT_EQ(editor.label("status"), "Upload Failed");
     EXPECT_EQ(editor.statusRequests(), 0);
-    EXPECT_TRUE(main().Timer_USB_Read->isActive());
-    EXPECT_FALSE(main().UploadCheckTimer->isActive());
+    EXPECT_TRUE(session().polling());
     ASSERT_TRUE(during.has_value());
     EXPECT_FALSE(during->at("Upload Selected"));
     EXPECT_EQ(EnabledControls(main()), before);
@@ -126,34 +129,28 @@ TEST_F(AlgorithmUploads, ASilentPedalLeavesUploadFailedAndGivesTheControlsBack) 
         editor.consoleSinceMark().contains("The pedal did not answer the upload within 15 s."));
 }
 
-TEST_F(AlgorithmUploads, TheCheckTimerSaysUploadFailed) {
-    main().UploadCheckTimerTimer();
-    EXPECT_EQ(main().lblStatus->text(), "Upload Failed");
-}
-
 TEST_F(AlgorithmUploads, ADatFileGoesAsItIsAndTheAnswerShows) {
     const Bytes message = Message(100, 100);
     const QString path = datFile("effect.dat", message);
     dialogs().openFileNames = {path};
-    main().menuLoadAlgorithmFromFileClick();
+    loadEffectFromFile();
 
     EXPECT_EQ(dialogs().questions, QStringList{kQuestion});
     EXPECT_EQ(writes(), (std::vector<Bytes>{{0x0D, 0x01}, message}));
     ASSERT_FALSE(pauses.empty());
     EXPECT_EQ(pauses.front(), 400ms);
-    EXPECT_EQ(main().lblStatus->text(), "Upload OK");  // shown without its CR LF
+    EXPECT_EQ(editor.label("status"), "Upload OK");  // shown without its CR LF
     const QStringList console = editor.consoleSinceMark();
     for (const QString& line :
          {"Opening - " + path, QString("100 Bytes Sent ..."), QString("received: Upload OK"),
           QString("num of bytes received from device: 11"),
           QString("num of bytes received from device: 0")})
         EXPECT_TRUE(console.contains(line)) << line.toStdString();
-    EXPECT_FALSE(main().UploadCheckTimer->isActive());
-    EXPECT_TRUE(main().Timer_USB_Read->isActive());
+    EXPECT_TRUE(session().polling());
     EXPECT_EQ(EnabledControls(main()), before);
 
     dialogs().openFileNames = {QString()};
-    main().menuLoadAlgorithmFromFileClick();
+    loadEffectFromFile();
     EXPECT_EQ(dialogs().fileDialogs.last().folder, folder.path()) << "starts where it was left";
 }
 
@@ -179,7 +176,7 @@ TEST_F(AlgorithmUploads, ABadDatFileIsRefusedWithItsReasonAndNothingIsSent) {
     for (const Case& c : cases) {
         dialogs().clear();
         dialogs().openFileNames = {datFile(c.name, c.bytes)};
-        main().menuLoadAlgorithmFromFileClick();
+        loadEffectFromFile();
         EXPECT_EQ(dialogs().messages, QStringList{c.message}) << c.name;
         EXPECT_TRUE(dialogs().questions.isEmpty()) << c.name;
         EXPECT_TRUE(writes().empty()) << c.name;
@@ -188,14 +185,14 @@ TEST_F(AlgorithmUploads, ABadDatFileIsRefusedWithItsReasonAndNothingIsSent) {
 
     dialogs().clear();
     dialogs().openFileNames = {folder.filePath("missing.dat")};
-    main().menuLoadAlgorithmFromFileClick();
+    loadEffectFromFile();
     ASSERT_EQ(dialogs().messages.size(), 1);
     EXPECT_TRUE(dialogs().messages[0].startsWith("The effect file could not be read"));
     EXPECT_TRUE(writes().empty());
 }
 
 TEST_F(AlgorithmUploads, CancellingTheFileDialogSendsNothing) {
-    main().menuLoadAlgorithmFromFileClick();
+    loadEffectFromFile();
     EXPECT_TRUE(dialogs().questions.isEmpty());
     EXPECT_TRUE(writes().empty());
     EXPECT_TRUE(pauses.empty());

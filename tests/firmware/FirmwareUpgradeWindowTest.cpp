@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "PedalFixture.h"
-#include "firmware/TformFirmwareUpgrade.h"
+#include "console/ConsoleWindow.h"
+#include "firmware/FirmwareCommands.h"
+#include "firmware/FirmwareUpgradeDialog.h"
 #include "sim/BootloaderFault.h"
 
 namespace pedal_test {
@@ -19,7 +21,7 @@ using varkunda::sim::BootloaderStep;
 const QString kShiftQuestion =
     "To enter Firmware Upgrade Mode keep SHIFT button on the pedal pressed while clicking YES.";
 const QString kConnected =
-    "Connection to bootloader succeeded. Release SHIFT button and go to Upgrade Firmware menu "
+    "Connection to bootloader succeeded. Release SHIFT button and go to Firmware Upgrade menu "
     "and click Start Firmware Upgrade.";
 const QString kComplete = "Firmware Upgrade Complete, device will now restart";
 
@@ -40,8 +42,14 @@ class FirmwareUpgrade : public ::testing::Test {
     }
 
     ScriptedDialogs& dialogs() { return editor.editor.dialogs; }
-    TformMain& main() { return editor.main(); }
-    TformFirmwareUpgrade& window() { return editor.editor.app().formFirmwareUpgrade(); }
+    MainWindow& main() { return editor.main(); }
+    PedalSession& session() { return editor.session(); }
+    FirmwareUpgradeDialog& window() { return editor.editor.app().firmwareUpgradeDialog(); }
+    QAction* upgradeMode() { return editor.item("Upgrade Mode"); }
+    QAction* startFirmwareUpgrade() { return editor.item("Start Firmware Upgrade"); }
+    QPushButton* upgradeButton() { return find::Button(window(), "Upgrade Firmware"); }
+    QComboBox* firmwareList() { return find::Child<QComboBox>(window(), "firmwareList"); }
+    QProgressBar* progressBar() { return window().findChild<QProgressBar*>(); }
     const std::vector<varkunda::sim::WireRecord>& wire() { return editor.pedal().wireLog(); }
     bool sent(const Bytes& bytes) {
         return std::ranges::any_of(wire(), [&](const auto& r) { return r.bytes == bytes; });
@@ -53,10 +61,10 @@ class FirmwareUpgrade : public ::testing::Test {
             log.begin());
     }
 
-    void enterUpgradeMode() { main().menuFirmwareUpgradeMode->trigger(); }
+    void enterUpgradeMode() { upgradeMode()->trigger(); }
     void openWindowAndRun() {
-        main().menuStartFirmwareUpgrade->trigger();
-        window().btnUpgradeFirmware->click();
+        startFirmwareUpgrade()->trigger();
+        upgradeButton()->click();
     }
 
     PedalEditor editor;
@@ -73,11 +81,11 @@ TEST_F(FirmwareUpgrade, UpgradeModeOnALinkedPedalSendsBypassEntryThenSyncAtEvenP
     EXPECT_EQ(wire()[2].bytes, (Bytes{0x7F}));
     EXPECT_NE(wire()[2].line.parity, 0) << "the bootloader's line has even parity";
     EXPECT_EQ(dialogs().messages, QStringList{kConnected});
-    EXPECT_TRUE(main().menuFirmwareUpgradeMode->isChecked());
-    EXPECT_TRUE(editor.context().BootloaderMode);
-    EXPECT_TRUE(main().menuStartFirmwareUpgrade->isEnabled());
-    EXPECT_FALSE(main().btnRequest->isEnabled());
-    EXPECT_FALSE(main().btnUpload->isEnabled());
+    EXPECT_TRUE(upgradeMode()->isChecked());
+    EXPECT_TRUE(session().inBootloader());
+    EXPECT_TRUE(startFirmwareUpgrade()->isEnabled());
+    EXPECT_FALSE(editor.button("Request")->isEnabled());
+    EXPECT_FALSE(editor.button("Upload Selected")->isEnabled());
 }
 
 TEST_F(FirmwareUpgrade, UntickingOnlyUnticksAndSendsNothing) {
@@ -87,29 +95,82 @@ TEST_F(FirmwareUpgrade, UntickingOnlyUnticksAndSendsNothing) {
 
     enterUpgradeMode();
 
-    EXPECT_FALSE(main().menuFirmwareUpgradeMode->isChecked());
-    EXPECT_FALSE(editor.context().BootloaderMode);
+    EXPECT_FALSE(upgradeMode()->isChecked());
+    EXPECT_FALSE(session().bootloaderLinkArmed());
     EXPECT_TRUE(dialogs().shown.isEmpty()) << "no SHIFT question";
     EXPECT_TRUE(wire().empty());
 }
 
-TEST_F(FirmwareUpgrade, NoToTheShiftQuestionUnticksAndSendsNoEntryMessage) {
+// A bootloader that refuses the handshake is not taken for connected: the upgrade is not
+// offered and the mark goes off, as after a failed handshake on Link.
+TEST_F(FirmwareUpgrade, ARefusedHandshakeOffersNoUpgrade) {
+    editor.pedal().injectBootloaderFault(
+        {BootloaderFaultAction::Nack, BootloaderStep::Sync, BootloaderCommand::Get, 0});
+    enterUpgradeMode();
+
+    EXPECT_EQ(wire().back().bytes, (Bytes{0x7F}));
+    EXPECT_EQ(dialogs().messages, QStringList{"Connection to bootloader failed"});
+    EXPECT_FALSE(upgradeMode()->isChecked());
+    EXPECT_FALSE(session().inBootloader());
+    EXPECT_FALSE(startFirmwareUpgrade()->isEnabled());
+    EXPECT_FALSE(upgradeButton()->isEnabled());
+}
+
+// The window opened without a bootloader writes nothing: its button is off, and the
+// run refuses to start.
+TEST_F(FirmwareUpgrade, TheWindowsButtonIsOnOnlyWithABootloaderConnected) {
+    editor.editor.app().firmware().startFirmwareUpgrade();
+    ASSERT_TRUE(window().isVisible());
+    EXPECT_FALSE(upgradeButton()->isEnabled());
+    window().upgradeFirmware();
+    EXPECT_TRUE(wire().empty());
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    window().close();
+
+    enterUpgradeMode();
+    EXPECT_TRUE(upgradeButton()->isEnabled());
+}
+
+// The pedal in its bootloader runs no firmware to ask in again: ticking Upgrade Mode
+// there sends nothing that the bootloader would read as a command, and the upgrade
+// still goes through.
+TEST_F(FirmwareUpgrade, TickingAgainInTheBootloaderSendsNothing) {
+    enterUpgradeMode();
+    enterUpgradeMode();
+    editor.clearWire();
+    dialogs().clear();
+
+    enterUpgradeMode();
+
+    EXPECT_TRUE(wire().empty());
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    EXPECT_TRUE(upgradeMode()->isChecked());
+    EXPECT_TRUE(session().inBootloader());
+    openWindowAndRun();
+    EXPECT_EQ(dialogs().messages, QStringList{kComplete});
+    EXPECT_EQ(editor.label("firmwareVersion"), "Device Firmware: 13");
+}
+
+// The question comes first: a No leaves the pedal as it was, not even in bypass.
+TEST_F(FirmwareUpgrade, NoToTheShiftQuestionUnticksAndSendsNothing) {
     dialogs().answers = {Answer::No};
     enterUpgradeMode();
 
-    EXPECT_FALSE(main().menuFirmwareUpgradeMode->isChecked());
-    EXPECT_FALSE(editor.context().BootloaderMode);
-    ASSERT_EQ(wire().size(), 1u);
-    EXPECT_EQ(wire()[0].bytes, (Bytes{0x0D, 0x01}));
+    EXPECT_EQ(dialogs().questions, QStringList{kShiftQuestion});
+    EXPECT_FALSE(upgradeMode()->isChecked());
+    EXPECT_FALSE(session().inBootloader());
+    EXPECT_FALSE(session().bootloaderLinkArmed());
+    EXPECT_TRUE(wire().empty());
+    EXPECT_TRUE(dialogs().messages.isEmpty());
 }
 
 TEST(FirmwareUpgradeUnlinked, UpgradeModeWithoutALinkedPedalSendsNothingAndArmsTheLink) {
     PedalEditor editor;
     editor.clearWire();
-    editor.main().menuFirmwareUpgradeMode->trigger();
+    editor.item("Upgrade Mode")->trigger();
 
-    EXPECT_TRUE(editor.main().menuFirmwareUpgradeMode->isChecked());
-    EXPECT_TRUE(editor.context().SkipStatusAfterLink);
+    EXPECT_TRUE(editor.item("Upgrade Mode")->isChecked());
+    EXPECT_TRUE(editor.session().bootloaderLinkArmed());
     EXPECT_TRUE(editor.editor.dialogs.questions.isEmpty());
     EXPECT_TRUE(editor.wire().empty());
 }
@@ -117,24 +178,26 @@ TEST(FirmwareUpgradeUnlinked, UpgradeModeWithoutALinkedPedalSendsNothingAndArmsT
 TEST_F(FirmwareUpgrade, OpeningTheWindowSelectsFirmware13AndLogsIt) {
     enterUpgradeMode();
     editor.markConsole();
-    main().menuStartFirmwareUpgrade->trigger();
+    startFirmwareUpgrade()->trigger();
 
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().windowTitle(), "Firmware Upgrade");
     EXPECT_EQ(window().size(), QSize(196, 140));
-    EXPECT_EQ(window().btnUpgradeFirmware->geometry(), QRect(8, 48, 179, 33));
-    EXPECT_EQ(window().cmbFirmwareChoose->currentText(), "Firmware_13");
-    EXPECT_EQ(window().SelectedFirmwareNumber, 13);
+    EXPECT_EQ(upgradeButton()->geometry(), QRect(8, 48, 179, 33));
+    EXPECT_EQ(firmwareList()->currentText(), "Firmware_13");
+    EXPECT_EQ(window().selectedFirmwareName(), "Firmware_13");
+    EXPECT_EQ(window().selectedFirmwareNumber(), 13);
     const QStringList console = editor.consoleSinceMark();
     const auto at = console.indexOf("Firmware Version(DEC): 13");
     ASSERT_GE(at, 0);
     EXPECT_EQ(console.value(at + 1), "Firmware_13");
-    EXPECT_FALSE(main().Timer_USB_Read->isActive());
+    // The poll goes on while the window is open; in the bootloader it takes no byte.
+    EXPECT_TRUE(session().polling());
 
     window().close();
-    EXPECT_TRUE(main().Timer_USB_Read->isActive());
-    EXPECT_TRUE(main().menuStartFirmwareUpgrade->isEnabled())
-        << "the pedal stays in its bootloader";
+    EXPECT_TRUE(session().polling());
+    EXPECT_TRUE(session().inBootloader());
+    EXPECT_TRUE(startFirmwareUpgrade()->isEnabled()) << "the pedal stays in its bootloader";
 }
 
 // The two ways into the bootloader: "Upgrade Mode" on a linked pedal, which asks it in
@@ -152,17 +215,17 @@ class CompleteRun : public FirmwareUpgrade, public ::testing::WithParamInterface
     // A bootloader reads any byte as part of a command: nothing meant for the firmware
     // may reach it.
     void ExpectOnlyTheUpgradeTalksToThePedal() {
-        for (QAction* item :
-             {main().menuLoadPreset, main().menuSavePreset, main().menuLoadAlgorithmFromFile,
-              main().menuUploadTuningsData, main().menuEraseSettings, main().menuMIDI->menuAction(),
-              main().menuInstrumentRange->menuAction(), main().menuBypassStatus->menuAction()})
-            EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        for (const char* caption :
+             {"Load Preset", "Save Preset", "Load Effect From File", "Upload Tuning Data",
+              "Erase Settings", "MIDI", "Instrument Range", "Bypass Status"})
+            EXPECT_FALSE(editor.item(caption)->isEnabled()) << caption;
         for (QPushButton* button : main().findChildren<QPushButton*>())
             EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-        EXPECT_FALSE(main().lstEffects->isEnabled());
+        EXPECT_FALSE(editor.effectList()->isEnabled());
         for (QWidget* control : editor.effects().findChildren<QWidget*>())
             EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-        EXPECT_FALSE(editor.editor.console().btnReadEEPROM->isEnabled());
+        for (const char* tool : {"Read E2P", "Erase E2P"})
+            EXPECT_FALSE(find::Button(editor.editor.console(), tool)->isEnabled()) << tool;
     }
 
     void enterTheBootloader() {
@@ -170,7 +233,7 @@ class CompleteRun : public FirmwareUpgrade, public ::testing::WithParamInterface
             enterUpgradeMode();
             return;
         }
-        main().menuDisconnect->trigger();
+        editor.item("Unlink")->trigger();
         editor.pedal().replug(true);
         enterUpgradeMode();
         editor.link();
@@ -179,33 +242,35 @@ class CompleteRun : public FirmwareUpgrade, public ::testing::WithParamInterface
 
 TEST_P(CompleteRun, WritesEveryChunkTheRecordAndGoThenShowsTheNewFirmware) {
     const UpgradeWay& way = GetParam();
-    ASSERT_EQ(main().lblFirmwareVersion->text(), "Device Firmware: 12");
+    ASSERT_EQ(editor.label("firmwareVersion"), "Device Firmware: 12");
     enterTheBootloader();
     EXPECT_EQ(dialogs().messages, way.messages);
     EXPECT_EQ(editor.pedal().latencyTimer(), std::chrono::milliseconds(2))
         << "the editor's latency timer on the bridge it opened";
-    EXPECT_TRUE(main().menuStartFirmwareUpgrade->isEnabled());
-    EXPECT_FALSE(main().btnRequest->isEnabled()) << "nothing for the firmware to the bootloader";
-    EXPECT_FALSE(main().btnUpload->isEnabled());
+    EXPECT_TRUE(startFirmwareUpgrade()->isEnabled());
+    EXPECT_FALSE(editor.button("Request")->isEnabled())
+        << "nothing for the firmware to the bootloader";
+    EXPECT_FALSE(editor.button("Upload Selected")->isEnabled());
     ExpectOnlyTheUpgradeTalksToThePedal();
     dialogs().clear();
     int highestProgress = 0;
     int progressDuringReadBack = 0;
-    QObject::connect(window().ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+    QObject::connect(progressBar(), &QProgressBar::valueChanged, [&](int value) {
         highestProgress = std::max(highestProgress, value);
         if (sent({0x11, 0xEE})) progressDuringReadBack = std::max(progressDuringReadBack, value);
     });
     std::vector<bool> enabledWhileRunning;
-    main().menuStartFirmwareUpgrade->trigger();
+    startFirmwareUpgrade()->trigger();
     editor.editor.linkEnvironment.onSleep = [&](std::chrono::milliseconds) {
-        if (!window().upgradeRunning()) return;  // the status request after it
+        // Not the status request after it.
+        if (session().state() != PedalSession::State::Upgrading) return;
         for (bool on :
-             {main().btnRequest->isEnabled(), main().btnSaveParameters->isEnabled(),
-              main().menuStartFirmwareUpgrade->isEnabled(),
-              window().btnUpgradeFirmware->isEnabled(), window().cmbFirmwareChoose->isEnabled()})
+             {editor.button("Request")->isEnabled(), editor.button("Save Parameters")->isEnabled(),
+              startFirmwareUpgrade()->isEnabled(), upgradeButton()->isEnabled(),
+              firmwareList()->isEnabled()})
             enabledWhileRunning.push_back(on);
     };
-    window().btnUpgradeFirmware->click();
+    upgradeButton()->click();
     editor.editor.linkEnvironment.onSleep = {};
 
     EXPECT_EQ(dialogs().messages, QStringList{kComplete});
@@ -239,15 +304,16 @@ TEST_P(CompleteRun, WritesEveryChunkTheRecordAndGoThenShowsTheNewFirmware) {
         if (record.bytes.size() == 258 && record.bytes[0] == 0xFF) ++dataFrames;
     EXPECT_EQ(dataFrames, 207u);
 
-    EXPECT_EQ(main().lblFirmwareVersion->text(), "Device Firmware: 13");
+    EXPECT_EQ(editor.label("firmwareVersion"), "Device Firmware: 13");
     EXPECT_FALSE(window().isVisible());
-    EXPECT_EQ(window().ProgressBar1->value(), 0);
-    EXPECT_FALSE(main().menuFirmwareUpgradeMode->isChecked());
-    EXPECT_FALSE(editor.context().BootloaderMode);
-    EXPECT_FALSE(main().menuStartFirmwareUpgrade->isEnabled());
-    EXPECT_TRUE(main().btnRequest->isEnabled());
-    EXPECT_TRUE(main().btnUpload->isEnabled());
-    EXPECT_TRUE(main().Timer_USB_Read->isActive());
+    EXPECT_EQ(progressBar()->value(), 0);
+    EXPECT_FALSE(upgradeMode()->isChecked());
+    EXPECT_FALSE(session().inBootloader());
+    EXPECT_FALSE(session().bootloaderLinkArmed());
+    EXPECT_FALSE(startFirmwareUpgrade()->isEnabled());
+    EXPECT_TRUE(editor.button("Request")->isEnabled());
+    EXPECT_TRUE(editor.button("Upload Selected")->isEnabled());
+    EXPECT_TRUE(session().polling());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,17 +355,17 @@ TEST_P(FailedRun, StopsWithOneMessageNoRecordNoGoAndASecondRunSucceeds) {
     EXPECT_EQ(sent(kRecord13), c.recordWritten);
     EXPECT_EQ(sent({0x21, 0xDE}), c.recordWritten);
     EXPECT_FALSE(sent({0x02, 0x00}));
-    EXPECT_TRUE(window().btnUpgradeFirmware->isEnabled());
-    EXPECT_TRUE(main().menuFirmwareUpgradeMode->isChecked());
-    EXPECT_EQ(main().lblFirmwareVersion->text(), "Device Firmware: 12");
+    EXPECT_TRUE(upgradeButton()->isEnabled());
+    EXPECT_TRUE(upgradeMode()->isChecked());
+    EXPECT_EQ(editor.label("firmwareVersion"), "Device Firmware: 12");
 
     dialogs().clear();
     editor.clearWire();
-    window().btnUpgradeFirmware->click();
+    upgradeButton()->click();
     ASSERT_FALSE(wire().empty());
     EXPECT_EQ(wire()[0].bytes, (Bytes{0x43, 0xBC})) << "the second run starts from the erase";
     EXPECT_EQ(dialogs().messages, QStringList{kComplete});
-    EXPECT_EQ(main().lblFirmwareVersion->text(), "Device Firmware: 13");
+    EXPECT_EQ(editor.label("firmwareVersion"), "Device Firmware: 13");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,13 +1,11 @@
-// Settings > Upload Tuning Data and Firmware Upgrade > Erase Settings against the
-// software pedal.
-#include <QDirIterator>
+// Firmware Upgrade > Erase Settings against the software pedal.
+#include <QRegularExpression>
 
 #include "PedalFixture.h"
-#include "effects/PresetFiles.h"
-#include "protocol/HexText.h"
+#include "presets/PresetFiles.h"
 #include "protocol/Messages.h"
 #include "protocol/PresetFile.h"
-#include "protocol/Tunings.h"
+#include "sim/FactorySettings.h"
 
 namespace pedal_test {
 namespace {
@@ -29,9 +27,9 @@ const QString kWarning =
     "- set tuning and assignments as desired\r\n"
     "- click Save Parameters, Set Tuning, Assign";
 
-class PedalTools : public ::testing::Test {
+class EraseSettings : public ::testing::Test {
   protected:
-    PedalTools() {
+    EraseSettings() {
         editor.link();
         editor.clearWire();
         dialogs().clear();
@@ -42,6 +40,7 @@ class PedalTools : public ::testing::Test {
     }
 
     ScriptedDialogs& dialogs() { return editor.editor.dialogs; }
+    void erase() { editor.item("Erase Settings")->trigger(); }
     std::vector<Bytes> writes() {
         std::vector<Bytes> received;
         for (const auto& record : editor.pedal().wireLog()) received.push_back(record.bytes);
@@ -55,37 +54,9 @@ class PedalTools : public ::testing::Test {
     std::vector<std::chrono::milliseconds> pauses;
 };
 
-TEST_F(PedalTools, TuningDataGoesInOneMessageAfterTheBypass) {
-    editor.main().menuUploadTuningsDataClick();
-
-    const std::string table = varkunda::protocol::TuningDataText();
-    const QStringList console = editor.consoleSinceMark();
-    ASSERT_EQ(console.size(), 2);
-    EXPECT_EQ(console[0], "tuning data: " + QString::fromStdString(table));
-    EXPECT_EQ(console[1], "num_of_bytes: 641");
-    EXPECT_EQ(dialogs().questions, QStringList{"Upload Tuning Data?"});
-    const auto received = writes();
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0], (Bytes{0x0D, 0x01}));
-    ASSERT_EQ(received[1].size(), 641u);
-    EXPECT_EQ(received[1], varkunda::protocol::HexTextToBytes("0E" + table).value());
-    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{400ms, 100ms}));
-    EXPECT_EQ(editor.pedal().tuningData(), varkunda::protocol::TuningDataBytes());
-}
-
-TEST_F(PedalTools, DecliningTheTuningDataSendsNothingButLogsIt) {
+TEST_F(EraseSettings, EraseShowsTheWarningWithItsCheckBoxTicked) {
     dialogs().answer({Answer::No});
-    editor.main().menuUploadTuningsDataClick();
-    EXPECT_TRUE(writes().empty());
-    EXPECT_TRUE(pauses.empty());
-    const QStringList console = editor.consoleSinceMark();
-    ASSERT_EQ(console.size(), 1);
-    EXPECT_TRUE(console[0].startsWith("tuning data: 007FF5EC"));
-}
-
-TEST_F(PedalTools, EraseShowsTheWarningWithItsCheckBoxTicked) {
-    dialogs().answer({Answer::No});
-    editor.main().menuEraseSettingsClick();
+    erase();
     EXPECT_EQ(dialogs().questions, QStringList{kWarning});
     ASSERT_EQ(dialogs().checkBoxes.size(), 1);
     EXPECT_EQ(dialogs().checkBoxes[0].text, "Save the current parameters as a preset first");
@@ -95,27 +66,41 @@ TEST_F(PedalTools, EraseShowsTheWarningWithItsCheckBoxTicked) {
     EXPECT_TRUE(dialogs().messages.isEmpty());
 }
 
-TEST_F(PedalTools, EraseUntickedSendsTheEraseMessageOnly) {
+// Unticked, nothing is saved first; the pedal is read again after the erase, so the
+// windows show what it holds now and not what the erase took away.
+TEST_F(EraseSettings, EraseUntickedErasesThenReadsThePedalAgain) {
+    editor.pedal().state().parameters[15] = 0x00123400;
+    editor.button("Request")->click();
+    ASSERT_EQ(editor.effects().parameters().value(15), 0x00123400u);
+    editor.clearWire();
+    editor.markConsole();
+    pauses.clear();
     dialogs().checkBoxStates = {false};
-    editor.main().menuEraseSettingsClick();
+    erase();
 
-    EXPECT_EQ(writes(), std::vector<Bytes>{(Bytes{0x0B, 0x50, 0x00, 0x00, 0x00})});
-    EXPECT_EQ(editor.consoleSinceMark(), QStringList{"erase message: 0B50000000"});
-    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>{100ms});
+    EXPECT_EQ(writes(), (std::vector<Bytes>{{0x0B, 0x50, 0x00, 0x00, 0x00}, {0x02, 0x00}}));
+    const QStringList console = editor.consoleSinceMark();
+    ASSERT_FALSE(console.isEmpty());
+    EXPECT_EQ(console[0], "erase message: 0B50000000");
+    EXPECT_EQ(console.count("erase message: 0B50000000"), 1);
+    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{100ms, 200ms}))
+        << "the pause after the erase, then the status request's";
     EXPECT_TRUE(presetFiles().isEmpty());
     EXPECT_TRUE(dialogs().messages.isEmpty());
     EXPECT_EQ(editor.pedal().eeprom(0x50), Bytes(varkunda::protocol::kEepromSize, 0xFF));
+    EXPECT_EQ(editor.effects().parameters().value(15),
+              varkunda::sim::FactoryState().parameters[15]);
 }
 
-TEST_F(PedalTools, EraseTickedSavesTheCurrentParametersFirst) {
+TEST_F(EraseSettings, EraseTickedSavesTheCurrentParametersFirst) {
     editor.pedal().state().parameters[15] = 0x00123400;
-    editor.main().menuEraseSettingsClick();
+    erase();
 
     const auto records = editor.pedal().wireLog();
-    ASSERT_GE(records.size(), 2u);
-    EXPECT_EQ(records.front().bytes, (Bytes{0x02, 0x00}));
-    EXPECT_EQ(records.back().bytes, (Bytes{0x0B, 0x50, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(records.size(), 2u) << "the request's load sends nothing back";
+    ASSERT_EQ(records.size(), 3u) << "the request's load sends nothing back";
+    EXPECT_EQ(records[0].bytes, (Bytes{0x02, 0x00}));
+    EXPECT_EQ(records[1].bytes, (Bytes{0x0B, 0x50, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(records[2].bytes, (Bytes{0x02, 0x00})) << "the pedal is read again";
 
     const QStringList files = presetFiles();
     ASSERT_EQ(files.size(), 1);
@@ -134,9 +119,9 @@ TEST_F(PedalTools, EraseTickedSavesTheCurrentParametersFirst) {
     EXPECT_EQ(dialogs().questions.size(), 1);
 }
 
-TEST_F(PedalTools, EraseTickedErasesNothingWhenThePresetCannotBeMade) {
+TEST_F(EraseSettings, EraseTickedErasesNothingWhenThePresetCannotBeMade) {
     editor.pedal().injectFault(Fault::Silence);
-    editor.main().menuEraseSettingsClick();
+    erase();
     EXPECT_EQ(writes(), std::vector<Bytes>{(Bytes{0x02, 0x00})});
     EXPECT_EQ(dialogs().messages.last(),
               "The settings were not erased: the pedal's current parameters could not be read.");
@@ -146,7 +131,7 @@ TEST_F(PedalTools, EraseTickedErasesNothingWhenThePresetCannotBeMade) {
     dialogs().clear();
     QDir(presets::FolderPath(editor.editor.folders)).removeRecursively();
     EditorHarness::writeFile(presets::FolderPath(editor.editor.folders), "a file in the way");
-    editor.main().menuEraseSettingsClick();
+    erase();
     EXPECT_EQ(writes(), std::vector<Bytes>{(Bytes{0x02, 0x00})});
     ASSERT_EQ(dialogs().messages.size(), 2);
     EXPECT_TRUE(dialogs().messages[0].startsWith("Error creating folder: "));

@@ -3,27 +3,39 @@
 #include <gtest/gtest.h>
 
 #include "PedalFixture.h"
+#include "core/ConsoleLog.h"
 
 using namespace pedal_test;
 
 namespace {
 
-QAction* ChannelItem(TformMain& main, const QString& caption) {
-    for (QAction* item : std::as_const(main.MIDIChannelItems))
+// Settings > MIDI > Channel: "OMNI", "1" .. "16".
+QList<QAction*> ChannelItems(PedalEditor& pedal) {
+    QAction* channel = pedal.item("Channel");
+    return channel && channel->menu() ? channel->menu()->actions() : QList<QAction*>();
+}
+
+QAction* ChannelItem(PedalEditor& pedal, const QString& caption) {
+    for (QAction* item : ChannelItems(pedal))
         if (item->text() == caption) return item;
+    ADD_FAILURE() << "no channel item " << caption.toStdString();
     return nullptr;
 }
 
-QList<bool> ChannelMarks(const TformMain& main) {
+QList<bool> ChannelMarks(PedalEditor& pedal) {
     QList<bool> marks;
-    for (const QAction* item : main.MIDIChannelItems) marks << item->isChecked();
+    for (const QAction* item : ChannelItems(pedal)) marks << item->isChecked();
     return marks;
 }
+
+const QString kStore = "Store Bypass Status";
+const QString kDoNotStore = "Do Not Store Bypass Status";
 
 struct ChannelCase {
     const char* caption;
     Bytes message;
     const char* logged;
+    const char* status;
 };
 
 class MidiChannelClick : public ::testing::TestWithParam<ChannelCase> {};
@@ -35,41 +47,44 @@ TEST_P(MidiChannelClick, SendsTheChannelAndTicksIt) {
     PedalEditor pedal;
     pedal.link();
     QList<bool> marks;
-    for (const QAction* item : std::as_const(pedal.main().MIDIChannelItems))
-        marks << (item->text() == c.caption);
+    for (const QAction* item : ChannelItems(pedal)) marks << (item->text() == c.caption);
+    ASSERT_EQ(marks.size(), 17);
     pedal.clearWire();
     pedal.markConsole();
 
-    ChannelItem(pedal.main(), c.caption)->trigger();
+    ChannelItem(pedal, c.caption)->trigger();
 
     EXPECT_EQ(pedal.wire(), c.message);
     EXPECT_EQ(pedal.pedal().state().midiChannel, c.message[1]);
     EXPECT_EQ(pedal.consoleSinceMark(),
               QStringList({QString("Midi channel: ") + c.caption, c.logged}));
-    EXPECT_EQ(ChannelMarks(pedal.main()), marks);
+    EXPECT_EQ(ChannelMarks(pedal), marks);
+    EXPECT_EQ(pedal.label("status"), c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, MidiChannelClick,
-                         ::testing::Values(ChannelCase{"10", {0x07, 0x0A}, "070A"},
-                                           ChannelCase{"OMNI", {0x07, 0x00}, "0700"},
-                                           ChannelCase{"1", {0x07, 0x01}, "0701"},
-                                           ChannelCase{"16", {0x07, 0x10}, "0710"}),
-                         [](const auto& info) { return std::string(info.param.caption); });
+INSTANTIATE_TEST_SUITE_P(
+    Channels, MidiChannelClick,
+    ::testing::Values(ChannelCase{"10", {0x07, 0x0A}, "070A", "Status: MIDI channel 10 sent"},
+                      ChannelCase{"OMNI", {0x07, 0x00}, "0700", "Status: MIDI OMNI sent"},
+                      ChannelCase{"1", {0x07, 0x01}, "0701", "Status: MIDI channel 1 sent"},
+                      ChannelCase{"16", {0x07, 0x10}, "0710", "Status: MIDI channel 16 sent"}),
+    [](const auto& info) { return std::string(info.param.caption); });
 
 TEST(MidiChannelClick, MidiLineIsAppendedWithoutScrolling) {
     PedalEditor pedal;
     pedal.link();
     QStringList scrolling, direct;
-    pedal.context().ConsolePrint = [&](const QString& line) { scrolling << line; };
-    pedal.context().ConsoleAppendDirect = [&](const QString& line) { direct << line; };
-    ChannelItem(pedal.main(), "10")->trigger();
+    QObject::connect(
+        &pedal.context().console, &ConsoleLog::lineAdded,
+        [&](const QString& line, bool scroll) { (scroll ? scrolling : direct) << line; });
+    ChannelItem(pedal, "10")->trigger();
     EXPECT_EQ(direct, QStringList({"Midi channel: 10"}));
     EXPECT_EQ(scrolling, QStringList({"070A"}));
 }
 
 struct BypassCase {
     const char* name;
-    QAction* TformMain::*item;
+    QString item;
     Bytes message;
     const char* logged;
     bool store;
@@ -86,25 +101,23 @@ TEST_P(BypassStorageClick, ChecksOneItemAndSendsEachClick) {
     pedal.clearWire();
     pedal.markConsole();
 
-    (pedal.main().*c.item)->trigger();
-    (pedal.main().*c.item)->trigger();
+    pedal.item(c.item)->trigger();
+    pedal.item(c.item)->trigger();
 
     Bytes twice = c.message;
     twice.insert(twice.end(), c.message.begin(), c.message.end());
     EXPECT_EQ(pedal.wire(), twice);
     EXPECT_EQ(pedal.consoleSinceMark(), QStringList({c.logged, c.logged}));
-    EXPECT_EQ(pedal.main().menuStoreBypassStatus->isChecked(), c.store);
-    EXPECT_EQ(pedal.main().menuDoNotStoreBypassStatus->isChecked(), !c.store);
+    EXPECT_EQ(pedal.item(kStore)->isChecked(), c.store);
+    EXPECT_EQ(pedal.item(kDoNotStore)->isChecked(), !c.store);
     EXPECT_EQ(pedal.pedal().statusNumbers()[varkunda::protocol::kStatusStoreBypassIndex],
               c.reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Items, BypassStorageClick,
-    ::testing::Values(
-        BypassCase{"Store", &TformMain::menuStoreBypassStatus, {0x10, 0x01}, "1001", true, 1},
-        BypassCase{
-            "DoNotStore", &TformMain::menuDoNotStoreBypassStatus, {0x10, 0xFF}, "10FF", false, 0}),
+    ::testing::Values(BypassCase{"Store", kStore, {0x10, 0x01}, "1001", true, 1},
+                      BypassCase{"DoNotStore", kDoNotStore, {0x10, 0xFF}, "10FF", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ReportedCase {
@@ -121,19 +134,19 @@ TEST_P(ReportedSettings, StatusReplySetsTheCheckMarks) {
     PedalEditor pedal;
     pedal.pedal().state().midiChannel = c.midiChannel;
     pedal.pedal().state().storeBypassStatus = c.storeBypass;
-    for (QAction* item : pedal.main().MIDIChannelItems) item->setChecked(true);
-    pedal.main().menuStoreBypassStatus->setChecked(false);
-    pedal.main().menuDoNotStoreBypassStatus->setChecked(false);
+    for (QAction* item : ChannelItems(pedal)) item->setChecked(true);
+    pedal.item(kStore)->setChecked(false);
+    pedal.item(kDoNotStore)->setChecked(false);
 
     pedal.link();
 
     QList<bool> expected(17, false);
     if (c.checkedChannelItem >= 0) expected[c.checkedChannelItem] = true;
-    EXPECT_EQ(ChannelMarks(pedal.main()), expected);
+    EXPECT_EQ(ChannelMarks(pedal), expected);
     EXPECT_TRUE(
         pedal.editor.consoleLines().contains(QString("MIDI channel: %1").arg(c.midiChannel)));
-    EXPECT_EQ(pedal.main().menuStoreBypassStatus->isChecked(), c.storeChecked);
-    EXPECT_EQ(pedal.main().menuDoNotStoreBypassStatus->isChecked(), c.doNotStoreChecked);
+    EXPECT_EQ(pedal.item(kStore)->isChecked(), c.storeChecked);
+    EXPECT_EQ(pedal.item(kDoNotStore)->isChecked(), c.doNotStoreChecked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReportedSettings,

@@ -6,9 +6,21 @@
 #include <QMenu>
 
 #include "EditorHarness.h"
-#include "app/Styles.h"
+#include "ui/Styles.h"
 
 namespace {
+
+// Settings > Look: the items "0" .. "6".
+QAction* LookItem(EditorHarness& editor, int index) {
+    QAction* look = editor.item("Look");
+    if (!look || !look->menu() || look->menu()->actions().size() != kLookItemCount) {
+        ADD_FAILURE() << "no Look menu of " << kLookItemCount << " items";
+        return nullptr;
+    }
+    QAction* item = look->menu()->actions().at(index);
+    EXPECT_EQ(item->text(), QString::number(index));
+    return item;
+}
 
 QString styleSheetText(int index) {
     return QString::fromUtf8(*QtResourceStore().find(StyleResourceName(index)));
@@ -47,7 +59,7 @@ TEST(Looks, ApplyingAStyleSetsSheetAndPaletteForTheWholeApplication) {
 TEST(Looks, LookClickAppliesAndSavesTheStyleForTheNextStart) {
     EditorHarness editor;
     editor.start();
-    editor.main().LookItems[4]->trigger();
+    LookItem(editor, 4)->trigger();
 
     EXPECT_EQ(AppliedStyleIndex(), 4);
     EXPECT_EQ(qApp->styleSheet(), styleSheetText(4));
@@ -64,7 +76,7 @@ TEST(Looks, LookClickThatCannotSaveSaysSoAndKeepsTheStyle) {
     editor.start();
     QDir().mkpath(editor.makerFile("style.txt"));  // a folder in the file's place
 
-    editor.main().LookItems[2]->trigger();
+    LookItem(editor, 2)->trigger();
 
     EXPECT_EQ(AppliedStyleIndex(), 2);
     ASSERT_EQ(editor.dialogs.messages.size(), 1);

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "UpdateFixture.h"
-#include "update/TformNewVersionMsg.h"
+#include "update/NewVersionDialog.h"
 
 namespace {
 
@@ -20,13 +20,19 @@ struct NewVersionFixture : UpdateFixture {
         start("1.17");
         return runCheck();
     }
-    TformNewVersionMsg& window() { return editor.app().formNewVersionMsg(); }
+    NewVersionDialog& window() { return editor.app().newVersionDialog(); }
+    QCheckBox* dontShowAgain() { return window().findChild<QCheckBox*>(); }
 };
 
 TEST(NewVersionWindow, ShowsBothVersionsInItsDesignedShape) {
     NewVersionFixture f;
     ASSERT_TRUE(f.startAndCheck());
-    TformNewVersionMsg& w = f.window();
+    NewVersionDialog& w = f.window();
+    QLabel* headline = find::Child<QLabel>(w, "headline");
+    QLabel* versions = find::Child<QLabel>(w, "versions");
+    QPushButton* updateNow = find::Button(w, "Update Now");
+    QCheckBox* dontShowAgain = f.dontShowAgain();
+    ASSERT_TRUE(headline && versions && updateNow && dontShowAgain);
 
     ASSERT_TRUE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), "New Version");
@@ -35,14 +41,13 @@ TEST(NewVersionWindow, ShowsBothVersionsInItsDesignedShape) {
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(w.pos(), QPoint(81, 318));
-    EXPECT_EQ(w.Label1->text(), "A new version of the Varkunda Editor is available");
-    EXPECT_EQ(w.Label2->text(), "Your version: 1.17     New version: 1.18");
-    EXPECT_EQ(w.btnLaunchUpdate->text(), "Update Now");
-    EXPECT_EQ(w.btnSeeWhatsNew->text(), "What's New?");
-    EXPECT_EQ(w.CheckBox1->text(), "Don't Show This Message Again");
-    EXPECT_FALSE(w.CheckBox1->isChecked());
-    EXPECT_EQ(w.btnLaunchUpdate->geometry(), QRect(86, 56, 93, 28));
-    EXPECT_EQ(w.CheckBox1->geometry(), QRect(35, 132, 215, 19));
+    EXPECT_EQ(headline->text(), "A new version of the Varkunda Editor is available");
+    EXPECT_EQ(versions->text(), "Your version: 1.17     New version: 1.18");
+    EXPECT_EQ(find::Button(w, "What's New?")->geometry().topLeft(), QPoint(91, 97));
+    EXPECT_EQ(dontShowAgain->text(), "Don't Show This Message Again");
+    EXPECT_FALSE(dontShowAgain->isChecked());
+    EXPECT_EQ(updateNow->geometry(), QRect(86, 56, 93, 28));
+    EXPECT_EQ(dontShowAgain->geometry(), QRect(35, 132, 215, 19));
 }
 
 TEST(NewVersionWindow, CheckingTheBoxStoresNoForTheNextStartOnly) {
@@ -51,20 +56,22 @@ TEST(NewVersionWindow, CheckingTheBoxStoresNoForTheNextStartOnly) {
     const QString file = f.editor.productFile(kShowFile);
     ASSERT_EQ(EditorHarness::readFile(file), QByteArray("YES"));
 
-    f.window().CheckBox1->setChecked(true);
+    f.dontShowAgain()->setChecked(true);
     EXPECT_EQ(EditorHarness::readFile(file), QByteArray("NO"));
-    f.window().CheckBox1->setChecked(false);
+    f.dontShowAgain()->setChecked(false);
     EXPECT_EQ(EditorHarness::readFile(file), QByteArray("NO"));
-    EXPECT_TRUE(f.editor.context().ShowUpdateMsgAtStartup);
-    EXPECT_TRUE(f.editor.main().menuShowUpdateMsg->isChecked());
+    EXPECT_TRUE(f.editor.item("Show Update Message")->isChecked());
+    // This run still shows the window when told of a newer version.
+    f.window().close();
+    f.editor.app().update().checkLatestVersion();
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.window().isVisible(); }, 15000));
 
     f.editor.restart();
-    f.editor.app().formUpdateUpdater().Terminate = [] {};
-    f.editor.main().CurrentAppVersionText = "1.17";
+    f.editor.app().updater().terminate = [] {};
     ASSERT_TRUE(f.runCheck());
-    EXPECT_EQ(f.editor.main().menuNewAppVersion->text(), "New version available: 1.18");
+    EXPECT_EQ(NewVersionItem(f.editor)->text(), "New version available: 1.18");
     EXPECT_FALSE(f.window().isVisible());
-    EXPECT_FALSE(f.editor.main().menuShowUpdateMsg->isChecked());
+    EXPECT_FALSE(f.editor.item("Show Update Message")->isChecked());
 }
 
 TEST(NewVersionWindow, WithoutThePreferenceFileTheBoxWritesNothing) {
@@ -73,7 +80,7 @@ TEST(NewVersionWindow, WithoutThePreferenceFileTheBoxWritesNothing) {
     const QString file = f.editor.productFile(kShowFile);
     ASSERT_TRUE(QFile::remove(file));
 
-    f.window().CheckBox1->setChecked(true);
+    f.dontShowAgain()->setChecked(true);
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(f.editor.dialogs.shown.isEmpty());
 }
@@ -81,7 +88,7 @@ TEST(NewVersionWindow, WithoutThePreferenceFileTheBoxWritesNothing) {
 TEST(NewVersionWindow, WhatsNewOpensTheReleaseNotesAndLeavesTheWindowOpen) {
     NewVersionFixture f;
     ASSERT_TRUE(f.startAndCheck());
-    f.window().btnSeeWhatsNew->click();
+    find::Button(f.window(), "What's New?")->click();
     EXPECT_EQ(f.editor.shell.openedUrls,
               QStringList({f.server.url("/download/update/whatsnew.html")}));
     EXPECT_TRUE(f.window().isVisible());
@@ -91,7 +98,7 @@ TEST(NewVersionWindow, UpdateNowStartsTheUpdateAction) {
     NewVersionFixture f;
     ASSERT_TRUE(f.startAndCheck());
     f.editor.dialogs.answer({Dialogs::Answer::No});
-    f.window().btnLaunchUpdate->click();
+    find::Button(f.window(), "Update Now")->click();
     EXPECT_EQ(f.editor.dialogs.questions,
               QStringList({"This action will update the Varkunda Editor to the latest version. "
                            "Do you want to continue?"}));

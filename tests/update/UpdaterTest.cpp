@@ -290,8 +290,8 @@ TEST(UpdateNow, ASecondClickWhileTheUpdateRunsIsIgnored) {
     f.placeUpdater("1.3");
     f.server.route(kVersionPath, {.body = "1.3", .delayMs = 300});
     f.start();
-    f.editor.main().menuUpdateNowClick();
-    ASSERT_TRUE(f.editor.app().formUpdateUpdater().updateRunning());
+    f.editor.app().updater().launchEditorUpdate();
+    ASSERT_TRUE(f.editor.app().updater().updateRunning());
     ASSERT_TRUE(f.updateNow());
 
     EXPECT_EQ(f.editor.dialogs.questions.size(), 1);

@@ -3,9 +3,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include "UpdateFixture.h"
-#include "update/TformNewVersionMsg.h"
+#include "update/NewVersionDialog.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ using Route = LoopbackHttpServer::Route;
 const QString kVersionPath = updatepaths::kEditorVersion;
 
 void expectStartUpCaptions(EditorHarness& editor) {
-    EXPECT_EQ(editor.main().menuNewAppVersion->text(), "New version available:");
-    EXPECT_FALSE(editor.main().menuUpdateNow->isEnabled());
-    EXPECT_FALSE(editor.app().formNewVersionMsg().isVisible());
+    EXPECT_EQ(NewVersionItem(editor)->text(), "New version available:");
+    EXPECT_FALSE(editor.item("Update Now")->isEnabled());
+    EXPECT_FALSE(editor.app().newVersionDialog().isVisible());
     EXPECT_TRUE(editor.dialogs.shown.isEmpty());
 }
 
@@ -43,11 +44,9 @@ TEST(VersionCheck, ServerVersionComparesWithTheEditorsAsMajorAndMinorNumbers) {
         f.server.answer(kVersionPath, c.body);
         f.start("1.17");
         ASSERT_TRUE(f.runCheck());
-        TformMain& m = f.editor.main();
-
-        EXPECT_EQ(m.menuNewAppVersion->text(), c.caption);
-        EXPECT_EQ(m.menuUpdateNow->isEnabled(), c.newer);
-        EXPECT_EQ(f.editor.app().formNewVersionMsg().isVisible(), c.newer);
+        EXPECT_EQ(NewVersionItem(f.editor)->text(), c.caption);
+        EXPECT_EQ(f.editor.item("Update Now")->isEnabled(), c.newer);
+        EXPECT_EQ(f.editor.app().newVersionDialog().isVisible(), c.newer);
         EXPECT_EQ(f.server.requests, QStringList({kVersionPath}));
         EXPECT_EQ(f.editor.consoleLines(),
                   QStringList({"currentAppVersion: 1.17",
@@ -61,17 +60,17 @@ TEST(VersionCheck, RunsOnceOneSecondAfterStartUpAndOpensTheNewVersionWindow) {
     f.server.answer(kVersionPath, "1.18");
     f.editor.runWebVersionCheck = true;
     f.editor.start();
-    TformMain& m = f.editor.main();
+    QTimer& timer = f.editor.app().update().versionCheckTimer();
 
-    EXPECT_TRUE(m.TimerCheckWebVersion->isActive());
-    EXPECT_TRUE(m.TimerCheckWebVersion->isSingleShot());
-    EXPECT_EQ(m.TimerCheckWebVersion->interval(), 1000);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_TRUE(timer.isSingleShot());
+    EXPECT_EQ(timer.interval(), 1000);
     EXPECT_TRUE(f.server.requests.isEmpty());
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return f.editor.app().formNewVersionMsg().isVisible(); }, 5000));
-    EXPECT_FALSE(m.TimerCheckWebVersion->isActive());
-    EXPECT_EQ(m.menuNewAppVersion->text(), "New version available: 1.18");
-    EXPECT_TRUE(m.menuUpdateNow->isEnabled());
+        QTest::qWaitFor([&] { return f.editor.app().newVersionDialog().isVisible(); }, 5000));
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(NewVersionItem(f.editor)->text(), "New version available: 1.18");
+    EXPECT_TRUE(f.editor.item("Update Now")->isEnabled());
     // The build's own version.
     EXPECT_EQ(f.editor.consoleLines(),
               QStringList({"currentAppVersion: 1.0", "newAppVersion: 1.18"}));
@@ -86,9 +85,9 @@ TEST(VersionCheck, WithShowUpdateMessageOffANewerVersionOpensNoWindow) {
     f.start("1.17");
     ASSERT_TRUE(f.runCheck());
 
-    EXPECT_EQ(f.editor.main().menuNewAppVersion->text(), "New version available: 1.18");
-    EXPECT_TRUE(f.editor.main().menuUpdateNow->isEnabled());
-    EXPECT_FALSE(f.editor.app().formNewVersionMsg().isVisible());
+    EXPECT_EQ(NewVersionItem(f.editor)->text(), "New version available: 1.18");
+    EXPECT_TRUE(f.editor.item("Update Now")->isEnabled());
+    EXPECT_FALSE(f.editor.app().newVersionDialog().isVisible());
 }
 
 struct FailureCase {
@@ -138,7 +137,7 @@ TEST(VersionCheck, AServerThatIsNotThereIsOneConsoleLine) {
     EditorHarness editor;
     editor.updateServer = LoopbackHttpServer::deadAddress();
     editor.start();
-    editor.main().checkmostrecentversiononwebsite();
+    editor.app().update().checkLatestVersion();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.consoleLines().isEmpty(); }, 15000));
     QTest::qWait(50);
     const QStringList lines = editor.consoleLines();
@@ -160,7 +159,7 @@ TEST(VersionCheck, AnAnswerThatIsNotAVersionIsAConsoleLine) {
         EXPECT_EQ(lines[2], "Version check: the server's answer \"" +
                                 QString::fromLatin1(body).simplified() + "\" is not a version");
         expectStartUpCaptions(f.editor);
-        EXPECT_TRUE(f.editor.main().ServerAppVersionText.isEmpty());
+        EXPECT_TRUE(f.editor.app().update().serverVersion().isEmpty());
     }
 }
 
@@ -181,7 +180,7 @@ TEST(VersionCheck, WithoutAUsableServerNothingIsRequested) {
         editor.http = &http;
         editor.updateServer = address;
         editor.start();
-        editor.main().checkmostrecentversiononwebsite();
+        editor.app().update().checkLatestVersion();
         QTest::qWait(20);
 
         EXPECT_TRUE(http.requested.isEmpty());
@@ -234,7 +233,7 @@ TEST(UpdateServerAddress, PathsGoBelowTheBaseAddress) {
 TEST(InfoMenu, OpeningItLogsTheEditorsVersion) {
     EditorHarness editor;
     editor.start();
-    emit editor.main().menuInfo->aboutToShow();
+    emit find::Menu(editor.main(), "Info")->aboutToShow();
     EXPECT_EQ(editor.consoleLines(), QStringList({"current app version: 1.0"}));
 }
 
@@ -242,7 +241,7 @@ TEST(InfoMenu, SupportOpensTheSupportPageOfTheServer) {
     EditorHarness editor;
     editor.updateServer = "https://updates.example.com";
     editor.start();
-    editor.main().menuSupport->trigger();
+    editor.item("Support")->trigger();
     EXPECT_EQ(editor.shell.openedUrls, QStringList({"https://updates.example.com/contact-us/"}));
     EXPECT_TRUE(editor.dialogs.shown.isEmpty());
 }
@@ -250,7 +249,7 @@ TEST(InfoMenu, SupportOpensTheSupportPageOfTheServer) {
 TEST(InfoMenu, SupportWithoutAServerSaysWhy) {
     EditorHarness editor;
     editor.start();
-    editor.main().menuSupport->trigger();
+    editor.item("Support")->trigger();
     EXPECT_TRUE(editor.shell.openedUrls.isEmpty());
     EXPECT_EQ(editor.dialogs.messages,
               QStringList({"The support page cannot be opened: no update server is configured "

@@ -2,22 +2,25 @@
 // this process, each window drawn into a PNG in the folder given (at the scale factor the
 // environment sets). Questions are answered
 // Yes and messages go to the standard error, so nothing waits for a click.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <utility>
 
+#include "app/ConnectionCommands.h"
 #include "app/EditorApplication.h"
-#include "app/TformMain.h"
-#include "console/TformPrint.h"
+#include "app/MainWindow.h"
+#include "console/ConsoleWindow.h"
 #include "effects/ArcDial.h"
-#include "effects/TformFXsettings.h"
-#include "firmware/TformFirmwareUpgrade.h"
+#include "effects/EffectWindow.h"
+#include "firmware/FirmwareUpgradeDialog.h"
 #include "link/backends/SimulatedD2xx.h"
 #include "platform/Dialogs.h"
 
@@ -35,6 +38,22 @@ class YesDialogs final : public Dialogs {
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
 };
+
+// A menu item by its caption, in the menu bar's menus and their submenus.
+QAction* MenuItem(const QList<QAction*>& actions, const QString& caption) {
+    for (QAction* action : actions) {
+        if (action->text() == caption) return action;
+        if (QMenu* menu = action->menu())
+            if (QAction* found = MenuItem(menu->actions(), caption)) return found;
+    }
+    return nullptr;
+}
+
+QPushButton* Button(QWidget& window, const QString& caption) {
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == caption) return button;
+    return nullptr;
+}
 
 bool Save(QWidget& window, const QDir& folder, const QString& name) {
     QApplication::processEvents();
@@ -58,40 +77,54 @@ int main(int argc, char** argv) {
     EditorServices services;
     services.dialogs = &dialogs;
     EditorApplication editor(device, services);
-    TformMain& main = editor.formMain();
+    MainWindow& main = editor.mainWindow();
     main.move(20, 20);
     editor.show();
     QApplication::processEvents();
+    const auto item = [&main](const QString& caption) {
+        QAction* found = MenuItem(main.menuBar()->actions(), caption);
+        if (!found) std::fprintf(stderr, "no menu item %s\n", qPrintable(caption));
+        return found;
+    };
+    QAction* look = item(QStringLiteral("Look"));
+    QAction* upgradeMode = item(QStringLiteral("Upgrade Mode"));
+    QAction* startUpgrade = item(QStringLiteral("Start Firmware Upgrade"));
+    EffectWindow& effects = editor.effectWindow();
+    auto* dryDial = effects.findChild<ArcDial*>(QStringLiteral("dialDry"));
+    FirmwareUpgradeDialog& upgrade = editor.firmwareUpgradeDialog();
+    auto* progress = upgrade.findChild<QProgressBar*>();
+    QPushButton* upgradeButton = Button(upgrade, QStringLiteral("Upgrade Firmware"));
+    if (!look || !look->menu() || !upgradeMode || !startUpgrade || !dryDial || !progress ||
+        !upgradeButton)
+        return 1;
 
     bool ok = true;
-    main.menuConnect->trigger();
+    editor.connection().linkAction()->trigger();
     ok &= Save(main, folder, QStringLiteral("main-window.png"));
-    ok &= Save(editor.formFXsettings(), folder, QStringLiteral("effect-window.png"));
-    TformPrint& console = editor.formPrint();
+    ok &= Save(effects, folder, QStringLiteral("effect-window.png"));
+    ConsoleWindow& console = editor.consoleWindow();
     console.show();
     ok &= Save(console, folder, QStringLiteral("console.png"));
     console.hide();
 
     // The keyboard's focus mark on a dial, in a light and a dark look.
-    TformFXsettings& effects = editor.formFXsettings();
     const std::pair<int, const char*> looks[] = {{3, "focus-dark.png"}, {0, "focus-light.png"}};
-    for (const auto& [look, name] : looks) {
-        main.menuLook->actions().at(look)->trigger();
+    for (const auto& [index, name] : looks) {
+        look->menu()->actions().at(index)->trigger();
         effects.activateWindow();
-        effects.dialDry->setFocus(Qt::TabFocusReason);
+        dryDial->setFocus(Qt::TabFocusReason);
         ok &= Save(effects, folder, QString::fromLatin1(name));
     }
 
     // Upgrade Mode on the linked pedal, then the run, pictured once it is well under way.
-    main.menuFirmwareUpgradeMode->trigger();
-    main.menuStartFirmwareUpgrade->trigger();
-    TformFirmwareUpgrade& upgrade = editor.formFirmwareUpgrade();
+    upgradeMode->trigger();
+    startUpgrade->trigger();
     bool pictured = false;
-    QObject::connect(upgrade.ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
-        if (pictured || value * 5 < upgrade.ProgressBar1->maximum() * 2) return;
+    QObject::connect(progress, &QProgressBar::valueChanged, [&](int value) {
+        if (pictured || value * 5 < progress->maximum() * 2) return;
         pictured = true;
         ok &= Save(upgrade, folder, QStringLiteral("firmware-upgrade.png"));
     });
-    upgrade.btnUpgradeFirmware->click();
+    upgradeButton->click();
     return ok && pictured ? 0 : 1;
 }
