@@ -263,6 +263,8 @@ void PedalSession::armBootloaderLink(bool armed) {
 }
 
 vlink::BootloaderResult PedalSession::enterBootloader() {
+    // A bootloader already connected takes no message of the firmware's.
+    if (inBootloader()) return std::nullopt;
     vlink::BootloaderResult result;
     {
         const Exchange exchange(*this);
