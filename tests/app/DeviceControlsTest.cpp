@@ -59,9 +59,10 @@ void ExpectNothingTalksToThePedal(PedalEditor& pedal) {
     for (QPushButton* button : main.findChildren<QPushButton*>())
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     // The window's own controls; a list's drop-down is a window of its own.
-    for (QWidget* control : pedal.effects().findChildren<QWidget*>())
-        if (control->window() == &pedal.effects())
-            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    for (QWidget* control : pedal.effects().findChildren<QWidget*>()) {
+        if (control->window() != &pedal.effects()) continue;
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    }
     EXPECT_FALSE(find::Button(pedal.editor.console(), "Read E2P")->isEnabled());
     EXPECT_FALSE(find::Button(pedal.editor.console(), "Erase E2P")->isEnabled());
 }
