@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     services.dialogs = &dialogs;
     services.checkVersionAtStart = false;
     EditorApplication editor(driver, services);
-    editor.show();
+    editor.showMainWindow();
     editor.connection().linkAction()->trigger();
     EffectWindow& window = editor.effectWindow();
     auto* dryDial = window.findChild<ArcDial*>(QStringLiteral("dialDry"));

@@ -41,7 +41,7 @@ void EepromDumpFromTheConsole(benchmark::State& state) {
     EditorServices services;
     services.dialogs = &dialogs;
     EditorApplication editor(device, services);
-    editor.show();
+    editor.showMainWindow();
     editor.connection().linkAction()->trigger();
     ConsoleWindow& console = editor.consoleWindow();
     console.show();

@@ -40,7 +40,7 @@ void PresetSaveAndLoad(benchmark::State& state) {
     EditorServices services;
     services.dialogs = &dialogs;
     EditorApplication editor(device, services);
-    editor.show();
+    editor.showMainWindow();
     editor.connection().linkAction()->trigger();
     EffectWindow& effects = editor.effectWindow();
     auto* dry = effects.findChild<ArcDial*>(QStringLiteral("dialDry"));

@@ -19,7 +19,7 @@ void StartEditor(benchmark::State& state) {
         clock.start();
         auto editor = std::make_unique<EditorApplication>(
             std::make_unique<varkunda::link::NoDeviceBackend>());
-        editor->show();
+        editor->showMainWindow();
         if (!bench_support::WaitUntilExposed(editor->mainWindow())) {
             state.SkipWithError("the main window was not exposed within 5 s");
             return;

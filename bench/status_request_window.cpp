@@ -38,7 +38,7 @@ void StatusRequestFromTheWindow(benchmark::State& state) {
     EditorServices services;
     services.dialogs = &dialogs;
     EditorApplication editor(device, services);
-    editor.show();
+    editor.showMainWindow();
     MainWindow& main = editor.mainWindow();
     editor.connection().linkAction()->trigger();
     QLabel* firmware = main.findChild<QLabel*>(QStringLiteral("firmwareVersion"));

@@ -215,4 +215,4 @@ EditorApplication::~EditorApplication() {
     session_.reset();
 }
 
-void EditorApplication::show() { mainWindow_->show(); }
+void EditorApplication::showMainWindow() { mainWindow_->show(); }

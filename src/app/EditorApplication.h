@@ -77,7 +77,7 @@ public:
     EditorApplication& operator=(const EditorApplication&) = delete;
 
     // Shows the main window; the others stay hidden until opened.
-    void show();
+    void showMainWindow();
 
     EditorContext& context() { return *context_; }
     PedalSession& session() { return *session_; }

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     std::optional<varkunda::link::DoctorSystem> doctor;
     addSystemServices(*driver, services, arrivals, doctor);
     EditorApplication editor(std::move(driver), services);
-    editor.show();
+    editor.showMainWindow();
     if (!problem.isEmpty())
         QTimer::singleShot(0, &app,
                            [&editor, problem] { editor.context().dialogs.showMessage(problem); });

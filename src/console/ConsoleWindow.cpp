@@ -1,5 +1,6 @@
 #include "console/ConsoleWindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,9 +11,11 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "console/LogFile.h"
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
 #include "session/PedalSession.h"
+#include "session/SendReports.h"
 #include "ui/Fonts.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WrappingButton.h"
@@ -159,4 +162,31 @@ void ConsoleWindow::clearLog() {
     pendingLines_.clear();
     log_->clear();
     documentLines_ = 0;
+}
+
+QMenu* ConsoleWindow::createLogContextMenu() {
+    QMenu* menu = log_->createStandardContextMenu();
+    menu->addSeparator();
+    QAction* save = menu->addAction(QStringLiteral("Save Log As..."));
+    connect(save, &QAction::triggered, this, &ConsoleWindow::saveLogAs);
+    return menu;
+}
+
+void ConsoleWindow::saveLogAs() { SaveLogFile(context_, lines()); }
+
+// The EEPROM tools: erasing one of the pedal's two EEPROM chips and reading a dump of one.
+void ConsoleWindow::eraseEeprom() {
+    if (!RequireLinkedPedal(context_, session_, QStringLiteral("Erasing the EEPROM"))) return;
+    const auto sent = session_.eraseEeprom(address_->currentText());
+    if (!sent.ok())
+        ReportSendFailure(context_, session_, QStringLiteral("The EEPROM was not erased"), sent);
+}
+
+// The dump is read here, not by the session's poll, which is off while it comes.
+void ConsoleWindow::readEeprom() {
+    if (!RequireLinkedPedal(context_, session_, QStringLiteral("Reading the EEPROM"))) return;
+    const auto dump = session_.readEepromDump(address_->currentText());
+    if (!dump.sent.ok())
+        ReportSendFailure(context_, session_, QStringLiteral("The EEPROM read was not sent"),
+                          dump.sent);
 }

@@ -225,7 +225,7 @@ TEST(Startup, MainWindowHasItsDesignedShapeAndContents) {
     EditorHarness editor;
     editor.start();
     MainWindow& m = editor.main();
-    editor.app().show();
+    editor.app().showMainWindow();
 
     EXPECT_EQ(m.windowTitle(), "Varkunda Editor");
     EXPECT_EQ(m.size(), QSize(356, 228));
@@ -285,7 +285,7 @@ TEST(Startup, ClosingASecondaryWindowOnlyHidesIt) {
 TEST(Startup, ClosingTheMainWindowEndsTheRunEvenWithOtherWindowsOpen) {
     EditorHarness editor;
     editor.start();
-    editor.app().show();
+    editor.app().showMainWindow();
     editor.console().show();
     bool timedOut = false;
     QTimer::singleShot(0, &editor.main(), [&editor] { editor.main().close(); });
@@ -332,7 +332,7 @@ TEST(Startup, OpenEffectWindowPlacesItBesideTheMainWindowWithTheEffectName) {
     EditorHarness editor;
     editor.start();
     MainWindow& m = editor.main();
-    editor.app().show();
+    editor.app().showMainWindow();
     ASSERT_TRUE(editor.app().catalogue().loadImage("Varkunda TZ5 0014"));
 
     editor.app().effects().openWindow();

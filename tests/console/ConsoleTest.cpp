@@ -132,7 +132,7 @@ TEST_P(ConsoleKey, OnlyCtrlShiftPOpensTheConsole) {
     for (bool listHasFocus : {false, true}) {
         EditorHarness editor;
         editor.start();
-        editor.app().show();
+        editor.app().showMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor.main()));
         QWidget* target = &editor.main();
         if (listHasFocus) target = find::Child<QListWidget>(editor.main(), "effectList");

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     EditorApplication editor(device, services);
     MainWindow& main = editor.mainWindow();
     main.move(20, 20);
-    editor.show();
+    editor.showMainWindow();
     QApplication::processEvents();
     const auto item = [&main](const QString& caption) {
         QAction* found = MenuItem(main.menuBar()->actions(), caption);
