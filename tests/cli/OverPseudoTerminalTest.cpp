@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -106,6 +107,26 @@ TEST_F(CliOverPseudoTerminal, LogRunsUntilSigtermAndThenEndsWithStatusZero) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), exitstatus::kDone)
         << program.readAllStandardError().toStdString();
+}
+
+// The pedal pulled under a running log: the log says so and ends within a second, as
+// the editor's reply timer would notice it.
+TEST_F(CliOverPseudoTerminal, LogEndsSoonAfterThePedalIsPulled) {
+    QProcess program;
+    program.start(QStringLiteral(VARKUNDA_CLI_PROGRAM),
+                  {"--device", "serial:" + QString::fromStdString(terminal), "log"});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_FALSE(program.waitForFinished(1000)) << "the log ended before it held the port";
+
+    ASSERT_EQ(pedal.terminate(), 0);
+    QElapsedTimer sincePulled;
+    sincePulled.start();
+    const bool ended = program.waitForFinished(5000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << "the log kept running on a port whose pedal is gone";
+    EXPECT_LT(sincePulled.elapsed(), 1000);
+    EXPECT_EQ(program.exitCode(), exitstatus::kNoDevice);
+    EXPECT_TRUE(program.readAllStandardError().contains("The device is no longer connected"));
 }
 
 class CliOverPseudoTerminalInBootloader : public CliOverPseudoTerminal {

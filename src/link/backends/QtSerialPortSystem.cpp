@@ -8,6 +8,9 @@
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 #endif
+#if defined(Q_OS_UNIX)
+#include <poll.h>
+#endif
 
 namespace varkunda::link {
 namespace {
@@ -47,9 +50,12 @@ PortProblem ProblemOf(QSerialPort::SerialPortError error) {
             return PortProblem::PermissionDenied;
         case QSerialPort::DeviceNotFoundError:
             return PortProblem::NotFound;
-        // The system took the device away under the open port (unplugged).
+        // The system took the device away under the open port (unplugged): EIO.
         case QSerialPort::ResourceError:
             return PortProblem::Gone;
+        // The port said it was ready to be read, and the read gave nothing.
+        case QSerialPort::ReadError:
+            return PortProblem::EmptyRead;
         default:
             return PortProblem::Other;
     }
@@ -58,13 +64,17 @@ PortProblem ProblemOf(QSerialPort::SerialPortError error) {
 class QtSerialPortIo final : public SerialPortIo {
   public:
     bool open(const std::string& portName) override {
+        lost_.reset();
         port_.setPortName(QString::fromStdString(portName));
         return port_.open(QIODevice::ReadWrite);
     }
 
-    void close() override { port_.close(); }
+    void close() override {
+        if (port_.isOpen()) port_.close();
+    }
 
     bool configure(const SerialLineConfig& config) override {
+        if (lost_) return false;
         port_.clearError();
         const bool baudSet = port_.setBaudRate(static_cast<qint32>(config.baudRate));
         const bool bitsSet = port_.setDataBits(static_cast<QSerialPort::DataBits>(config.dataBits));
@@ -75,6 +85,7 @@ class QtSerialPortIo final : public SerialPortIo {
     }
 
     bool clear(bool input, bool output) override {
+        if (lost_) return false;
         port_.clearError();
         QSerialPort::Directions directions;
         if (input) directions |= QSerialPort::Input;
@@ -83,7 +94,7 @@ class QtSerialPortIo final : public SerialPortIo {
     }
 
     std::optional<std::size_t> bytesAvailable(std::chrono::milliseconds wait) override {
-        if (!port_.isOpen()) return std::nullopt;
+        if (lost_ || !port_.isOpen()) return std::nullopt;
         port_.clearError();
         // Lets the port take in what the system has received so far.
         port_.waitForReadyRead(static_cast<int>(wait.count()));
@@ -92,6 +103,7 @@ class QtSerialPortIo final : public SerialPortIo {
     }
 
     std::int64_t read(std::uint8_t* out, std::size_t max) override {
+        if (lost_) return -1;
         port_.clearError();
         const qint64 n = port_.read(reinterpret_cast<char*>(out), static_cast<qint64>(max));
         return Failed() ? -1 : n;
@@ -99,9 +111,12 @@ class QtSerialPortIo final : public SerialPortIo {
 
     std::int64_t write(const std::uint8_t* data, std::size_t count,
                        std::chrono::milliseconds limit) override {
+        if (lost_) return -1;
         port_.clearError();
-        if (port_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(count)) < 0)
+        if (port_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(count)) < 0) {
+            Failed();
             return -1;
+        }
         QElapsedTimer elapsed;
         elapsed.start();
         while (port_.bytesToWrite() > 0 && elapsed.elapsed() < limit.count()) {
@@ -112,6 +127,7 @@ class QtSerialPortIo final : public SerialPortIo {
     }
 
     PortError error() const override {
+        if (lost_) return *lost_;
         return {ProblemOf(port_.error()), port_.errorString().toStdString()};
     }
 
@@ -130,14 +146,37 @@ class QtSerialPortIo final : public SerialPortIo {
 
   private:
     // A wait that merely timed out is no failure. Every call starts from a clear error,
-    // so a setting the port refused (a pseudo-terminal's parity) fails only itself.
+    // so a setting the port refused (a pseudo-terminal's parity) fails only itself. A
+    // failure that shows the device gone ends the port's reading for good.
     bool Failed() {
         const auto error = port_.error();
         if (error == QSerialPort::TimeoutError) port_.clearError();
-        return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+        if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) return false;
+        PortProblem problem = HungUp() ? PortProblem::HungUp : ProblemOf(error);
+        if (MeansDeviceGone(problem)) LetGo(problem);
+        return true;
+    }
+
+    // Whether the system reports a hang-up on the open port: the device behind it is gone.
+    bool HungUp() const {
+#if defined(Q_OS_UNIX)
+        if (!port_.isOpen()) return false;
+        pollfd watch{static_cast<int>(port_.handle()), POLLIN, 0};
+        return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+        return false;
+#endif
+    }
+
+    // A hung-up port stays ready to be read and gives nothing: left open, its notifier
+    // would wake the event loop for ever. Closing it stops that and lets go of its lock.
+    void LetGo(PortProblem problem) {
+        lost_ = PortError{problem, port_.errorString().toStdString()};
+        port_.close();
     }
 
     QSerialPort port_;
+    std::optional<PortError> lost_;  // why the port went, once it did
 };
 
 class QtSerialPortSystem final : public SerialPortSystem {

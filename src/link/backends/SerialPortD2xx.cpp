@@ -68,7 +68,7 @@ SerialPortD2xx::OpenPort* SerialPortD2xx::Find(FtHandle handle) {
 
 FtStatus SerialPortD2xx::PortFailed(const OpenPort& port, FtStatus status) {
     const PortError error = port.io->error();
-    const bool gone = error.problem == PortProblem::Gone || error.problem == PortProblem::NotFound;
+    const bool gone = MeansDeviceGone(error.problem);
     failure_ = LinkError{.kind = gone ? LinkErrorKind::DeviceLost : LinkErrorKind::DriverCall,
                          .driverStatus = status,
                          .device = port.portName,
@@ -189,7 +189,8 @@ FtStatus SerialPortD2xx::read(FtHandle handle, std::uint8_t* buffer, std::uint32
     OpenPort* port = Find(handle);
     if (!port) return ft::INVALID_HANDLE;
     const auto start = std::chrono::steady_clock::now();
-    while (bytesRead < toRead) {
+    // Asks the port at least once, so a read of nothing on a port gone fails as well.
+    for (;;) {
         const std::int64_t n = port->io->read(buffer + bytesRead, toRead - bytesRead);
         if (n < 0) {
             bytesRead = 0;

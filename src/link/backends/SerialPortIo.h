@@ -34,7 +34,10 @@ enum class PortProblem {
     None,
     PermissionDenied,  // the system refused the port (Linux: not in the dialout group)
     NotFound,          // no such port
-    Gone,              // the device behind the open port went away
+    // Signs of a device that went away under its open port:
+    HungUp,     // the system reports a hang-up on the port (POLLHUP)
+    EmptyRead,  // the port was ready to be read, yet the read gave nothing
+    Gone,       // a call failed as on a device that is not there (EIO)
     Other,
 };
 
@@ -42,6 +45,12 @@ struct PortError {
     PortProblem problem = PortProblem::None;
     std::string text;  // the system's own words
 };
+
+// Whether the problem says the device behind an open port is gone.
+inline bool MeansDeviceGone(PortProblem problem) {
+    return problem == PortProblem::HungUp || problem == PortProblem::EmptyRead ||
+           problem == PortProblem::Gone || problem == PortProblem::NotFound;
+}
 
 // The few things the serial-port backend needs of an open port. The QSerialPort
 // implementation is the real one; tests script a fake to produce timeouts, partial
@@ -54,7 +63,8 @@ class SerialPortIo {
     virtual bool configure(const SerialLineConfig& config) = 0;
     virtual bool clear(bool input, bool output) = 0;
     // Bytes ready to read after waiting at most `wait` for more to arrive; nothing when
-    // the port failed (unplugged).
+    // the port failed (unplugged). A port that went away stops reading for good: from
+    // then on every call fails at once and error() says why.
     virtual std::optional<std::size_t> bytesAvailable(std::chrono::milliseconds wait) = 0;
     // Reads what is ready, at most `max` bytes; -1 on failure.
     virtual std::int64_t read(std::uint8_t* out, std::size_t max) = 0;
