@@ -70,7 +70,8 @@ ConnectionDiagnosis ExaminePort(const Facts& facts, const UsbInterface& usbInter
                          "The FTDI bridge's serial port " + usbInterface.tty +
                              " has no device file " + port + ".",
                          "Unplug the pedal and plug it in again.");
-    const auto holder = HolderOf(facts.system.root, facts.processes, port, facts.system.ownProcess);
+    const auto holder =
+        PortHolderOf(facts.system.root, facts.processes, port, facts.system.ownProcess);
     if (holder && holder->name == "brltty")
         return BrlttyTookIt(port, "brltty, the braille display service, holds " + port + " open.");
     if (holder)

@@ -165,10 +165,13 @@ std::size_t D2xxAccess::ConvertToOutBuffer(std::string_view hexText) {
     return protocol::ConvertHexText(hexText, DeviceOutBuffer.data(), kBufferSize);
 }
 
-// A port the system refuses is shown even with reports off: only the player can mend it.
+// A port the system refuses, or another program holds, is shown even with reports off:
+// only the player can mend it.
 void D2xxAccess::ReportDeviceError(const LinkError& error) {
     if (deviceLoss_ || !reporter_) return;
-    if (!ErrorReportsOn && error.kind != LinkErrorKind::PermissionDenied) return;
+    const bool onlyThePlayerCanMend =
+        error.kind == LinkErrorKind::PermissionDenied || error.kind == LinkErrorKind::PortBusy;
+    if (!ErrorReportsOn && !onlyThePlayerCanMend) return;
     reporter_(error);
 }
 

@@ -109,6 +109,30 @@ TEST_F(CliOverPseudoTerminal, LogRunsUntilSigtermAndThenEndsWithStatusZero) {
         << program.readAllStandardError().toStdString();
 }
 
+// Another program holding the port makes it busy, named with that program; no word of
+// permissions, which would send the player to the wrong fix.
+TEST_F(CliOverPseudoTerminal, APortHeldByAnotherProgramIsBusyAndNamesIt) {
+    QProcess holder;
+    holder.start(QStringLiteral(VARKUNDA_CLI_PROGRAM),
+                 {"--device", "serial:" + QString::fromStdString(terminal), "log"});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_FALSE(holder.waitForFinished(1000)) << "the log ended before it held the port";
+
+    const auto refused = Run({"status"});
+    EXPECT_EQ(refused.status, exitstatus::kNoDevice);
+    EXPECT_TRUE(refused.err.endsWith(QString::fromStdString(terminal) +
+                                     QStringLiteral(" is in use by another program "
+                                                    "(varkunda-cli, PID %1). Close that program "
+                                                    "and try again.\n")
+                                         .arg(holder.processId())))
+        << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("ermission")) << refused.err.toStdString();
+
+    holder.terminate();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    EXPECT_EQ(Run({"status"}).status, exitstatus::kDone);
+}
+
 // The pedal pulled under a running log: the log says so and ends within a second, as
 // the editor's reply timer would notice it.
 TEST_F(CliOverPseudoTerminal, LogEndsSoonAfterThePedalIsPulled) {

@@ -69,6 +69,12 @@ public:
             fs::create_symlink(target, process / "fd" / std::to_string(descriptor++));
     }
 
+    // A serial program's lock file in run/lock ("LCK..ttyUSB0"), holding `text`.
+    void AddLockFile(const std::string& port, const std::string& text) {
+        fs::create_directories(root_ / "run/lock");
+        Write(root_ / "run/lock" / ("LCK.." + port), text);
+    }
+
     void InstallBrlttyRule() {
         fs::create_directories(root_ / "usr/lib/udev/rules.d");
         Write(root_ / "usr/lib/udev/rules.d/85-brltty.rules", "# brltty\n");
@@ -236,10 +242,34 @@ INSTANTIATE_TEST_SUITE_P(
                    true, ConnectionCause::PortBusy, "/dev/ttyUSB0",
                    "minicom (process 4242), holds /dev/ttyUSB0 open. Close minicom, or end it: "
                    "kill 4242."},
+        // A program of another user, whose open files are not shown, named by its lock.
+        DoctorCase{"HeldByItsLockFile",
+                   [](FakeSystem& s) {
+                       HealthyBridge(s);
+                       s.AddProcess(4242, "varkunda-cli");
+                       s.AddLockFile("ttyUSB0", "4242\nvarkunda-cli\nhost\n");
+                   },
+                   false, ConnectionCause::PortBusy, "/dev/ttyUSB0",
+                   "Another program, varkunda-cli (process 4242), holds /dev/ttyUSB0 open. Close "
+                   "varkunda-cli, or end it: kill 4242."},
+        DoctorCase{"HeldByAnOldStyleLockFile",
+                   [](FakeSystem& s) {
+                       HealthyBridge(s);
+                       s.AddProcess(77, "minicom");
+                       s.AddLockFile("ttyUSB0", "        77\n");
+                   },
+                   true, ConnectionCause::PortBusy, "/dev/ttyUSB0", "kill 77."},
+        DoctorCase{"AStaleLockHoldsNothing",
+                   [](FakeSystem& s) {
+                       HealthyBridge(s);
+                       s.AddLockFile("ttyUSB0", "4242\nvarkunda-cli\nhost\n");
+                   },
+                   true, ConnectionCause::AllFine, "/dev/ttyUSB0", "is ready"},
         DoctorCase{"TheEditorItselfHoldsThePort",
                    [](FakeSystem& s) {
                        HealthyBridge(s);
                        s.AddProcess(999, "varkunda-editor", {"/dev/ttyUSB0"});
+                       s.AddLockFile("ttyUSB0", "999\nvarkunda-editor\nhost\n");
                    },
                    true, ConnectionCause::AllFine, "/dev/ttyUSB0", "is ready"},
         DoctorCase{"AnotherProgramTookTheUsbDevice",

@@ -16,6 +16,7 @@ namespace {
 struct PortScript {
     std::string openedName;
     PortProblem failOpen = PortProblem::None;  // why the open fails, if it does
+    std::optional<PortHolder> holder;          // who holds the port when it is busy
     bool unplugged = false;  // every call fails, the port's error shows the sign below
     PortProblem goneSign = PortProblem::Gone;
     bool failConfigure = false;
@@ -41,6 +42,8 @@ class ScriptedPort final : public SerialPortIo {
             error_ = {s_->failOpen, "Permission denied"};
         if (s_->failOpen == PortProblem::NotFound)
             error_ = {s_->failOpen, "No such file or directory"};
+        if (s_->failOpen == PortProblem::Busy)
+            error_ = {s_->failOpen, "Permission error while locking the device", s_->holder};
         return s_->failOpen == PortProblem::None;
     }
     void close() override { s_->closed = true; }
@@ -337,6 +340,19 @@ TEST_F(SerialPortD2xxTest, FailuresKeepThePortsOwnReason) {
     EXPECT_EQ(backend->lastFailure()->kind, LinkErrorKind::PermissionDenied);
     EXPECT_EQ(backend->lastFailure()->device, "/dev/ttyUSB0");
     EXPECT_EQ(backend->lastFailure()->detail, "Permission denied");
+
+    // Held by another program: busy, with the holder when the system shows it.
+    for (const auto& holder : {std::optional<PortHolder>{},
+                               std::optional<PortHolder>{PortHolder{"varkunda-cli", 4242}}}) {
+        script->failOpen = PortProblem::Busy;
+        script->holder = holder;
+        EXPECT_EQ(backend->openBySerialNumber("VK0001", handle), ft::DEVICE_NOT_OPENED);
+        ASSERT_TRUE(backend->lastFailure());
+        EXPECT_EQ(backend->lastFailure()->kind, LinkErrorKind::PortBusy);
+        EXPECT_EQ(backend->lastFailure()->device, "/dev/ttyUSB0");
+        EXPECT_EQ(backend->lastFailure()->holder, holder ? "varkunda-cli" : "");
+        EXPECT_EQ(backend->lastFailure()->holderPid, holder ? 4242 : 0);
+    }
 
     script->failOpen = PortProblem::None;
     handle = Open();

@@ -6,9 +6,12 @@
 #ifdef VARKUNDA_PEDAL_SIM_PATH
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -127,6 +130,32 @@ TEST_F(LinkedTerminal, AnUploadsAnswerWaitEndsAtOnceWhenThePedalGoes) {
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->kind, LinkErrorKind::DeviceLost);
     EXPECT_TRUE(access.DeviceLoss());
+}
+
+// A port another program holds is busy, not refused: a second open of the linked
+// terminal names the holder (here this very process) from the system's lock file.
+TEST_F(LinkedTerminal, ASecondOpenFindsThePortBusyAndWhoHoldsIt) {
+    SerialPortD2xx secondBackend(CreateQtSerialPortSystem(), pedal.path());
+    D2xxAccess second(secondBackend);
+    std::vector<LinkError> reports;
+    second.setErrorReporter([&](const LinkError& error) { reports.push_back(error); });
+    second.ErrorReportsOn = false;  // only the player can free the port: told even so
+
+    EXPECT_EQ(second.Open_USB_Device_By_Serial_Number(pedal.path()), ft::DEVICE_NOT_OPENED);
+    ASSERT_EQ(reports.size(), 1u);
+    const LinkError& busy = reports[0];
+    EXPECT_EQ(busy.kind, LinkErrorKind::PortBusy);
+    EXPECT_EQ(busy.device, pedal.path());
+    EXPECT_EQ(busy.holderPid, static_cast<long>(getpid()));
+    EXPECT_EQ(busy.holder, QFileInfo(QCoreApplication::applicationFilePath())
+                               .fileName()
+                               .left(15)  // the kernel's name of a program is that short
+                               .toStdString());
+
+    // Once the first lets go, the port is free.
+    EXPECT_EQ(access.CloseDevice(), ft::OK);
+    EXPECT_EQ(second.Open_USB_Device_By_Serial_Number(pedal.path()), ft::OK);
+    EXPECT_EQ(second.CloseDevice(), ft::OK);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include "link/DoctorFacts.h"
 #include "link/backends/SerialPortIo.h"
 
 #if defined(__linux__)
@@ -61,12 +63,42 @@ PortProblem ProblemOf(QSerialPort::SerialPortError error) {
     }
 }
 
+// QSerialPort calls every refused open a permission error: a lock file or an exclusive
+// open of another program as well as a port this user may not use. Only a port the
+// system would not let this process read and write is the latter; on Windows a port
+// another program has open is refused this way.
+PortError OpenRefusal(const QString& portName, const QString& systemWords) {
+    PortError error{PortProblem::Busy, systemWords.toStdString(), std::nullopt};
+#if defined(Q_OS_UNIX)
+    const QString file =
+        portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
+    const QFileInfo info(file);
+    if (!info.isReadable() || !info.isWritable()) {
+        error.problem = PortProblem::PermissionDenied;
+        return error;
+    }
+    // Who holds it, as /proc and the lock files show: by the device's own path.
+    const QString canonical = info.canonicalFilePath();
+    const std::string device = (canonical.isEmpty() ? file : canonical).toStdString();
+    const std::filesystem::path root = "/";
+    if (const auto holder = doctor::PortHolderOf(root, doctor::Processes(root), device, 0))
+        error.holder = PortHolder{holder->name, holder->pid};
+#else
+    Q_UNUSED(portName);
+#endif
+    return error;
+}
+
 class QtSerialPortIo final : public SerialPortIo {
   public:
     bool open(const std::string& portName) override {
         lost_.reset();
+        refusal_.reset();
         port_.setPortName(QString::fromStdString(portName));
-        return port_.open(QIODevice::ReadWrite);
+        if (port_.open(QIODevice::ReadWrite)) return true;
+        if (port_.error() == QSerialPort::PermissionError)
+            refusal_ = OpenRefusal(port_.portName(), port_.errorString());
+        return false;
     }
 
     void close() override {
@@ -128,7 +160,8 @@ class QtSerialPortIo final : public SerialPortIo {
 
     PortError error() const override {
         if (lost_) return *lost_;
-        return {ProblemOf(port_.error()), port_.errorString().toStdString()};
+        if (refusal_ && !port_.isOpen()) return *refusal_;
+        return {ProblemOf(port_.error()), port_.errorString().toStdString(), std::nullopt};
     }
 
     bool setLowLatency() override {
@@ -171,12 +204,13 @@ class QtSerialPortIo final : public SerialPortIo {
     // A hung-up port stays ready to be read and gives nothing: left open, its notifier
     // would wake the event loop for ever. Closing it stops that and lets go of its lock.
     void LetGo(PortProblem problem) {
-        lost_ = PortError{problem, port_.errorString().toStdString()};
+        lost_ = PortError{problem, port_.errorString().toStdString(), std::nullopt};
         port_.close();
     }
 
     QSerialPort port_;
-    std::optional<PortError> lost_;  // why the port went, once it did
+    std::optional<PortError> lost_;     // why the port went, once it did
+    std::optional<PortError> refusal_;  // why the last open was refused
 };
 
 class QtSerialPortSystem final : public SerialPortSystem {

@@ -32,7 +32,8 @@ struct SerialLineConfig {
 // What went wrong with a port, in the system's terms.
 enum class PortProblem {
     None,
-    PermissionDenied,  // the system refused the port (Linux: not in the dialout group)
+    PermissionDenied,  // the system refuses this user the port (EACCES; Linux: not in dialout)
+    Busy,              // another program holds the port (its lock file, EBUSY)
     NotFound,          // no such port
     // Signs of a device that went away under its open port:
     HungUp,     // the system reports a hang-up on the port (POLLHUP)
@@ -41,9 +42,17 @@ enum class PortProblem {
     Other,
 };
 
+// The program that holds a port, as far as the system shows it.
+struct PortHolder {
+    std::string program;  // empty when unknown
+    long pid = 0;         // 0 when unknown
+    bool operator==(const PortHolder&) const = default;
+};
+
 struct PortError {
     PortProblem problem = PortProblem::None;
-    std::string text;  // the system's own words
+    std::string text;                    // the system's own words
+    std::optional<PortHolder> holder{};  // who holds a busy port
 };
 
 // Whether the problem says the device behind an open port is gone.
