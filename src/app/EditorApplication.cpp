@@ -10,6 +10,7 @@
 #include "effects/EditHistory.h"
 #include "effects/TformFXsettings.h"
 #include "firmware/TformFirmwareUpgrade.h"
+#include "frontend/DoctorText.h"
 #include "frontend/LinkErrorText.h"
 #include "link/ConnectionDoctor.h"
 #include "link/D2xxAccess.h"
@@ -91,7 +92,7 @@ void EditorApplication::connectDoctor(const varkunda::link::DoctorSystem* system
         if (diagnosis.cause == varkunda::link::ConnectionCause::AllFine ||
             diagnosis.cause == varkunda::link::ConnectionCause::CannotTell)
             return QString();
-        return QString::fromStdString(diagnosis.text());
+        return DoctorText(diagnosis);
     };
 }
 

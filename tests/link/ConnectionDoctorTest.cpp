@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "frontend/DoctorText.h"
 #include "link/ConnectionDoctor.h"
 
 using namespace varkunda::link;
@@ -150,9 +151,10 @@ TEST_P(ConnectionDoctorCases, NamesTheOneCauseAndItsFix) {
     FakeSystem system;
     c.arrange(system);
     const ConnectionDiagnosis diagnosis = DiagnoseConnection(system.System(c.userInGroup));
-    EXPECT_EQ(diagnosis.cause, c.cause) << diagnosis.text();
+    const std::string text = DoctorText(diagnosis).toStdString();
+    EXPECT_EQ(diagnosis.cause, c.cause) << text;
     EXPECT_EQ(diagnosis.port, c.port);
-    EXPECT_NE(diagnosis.text().find(c.fixPart), std::string::npos) << diagnosis.text();
+    EXPECT_NE(text.find(c.fixPart), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,7 +307,7 @@ TEST(ConnectionDoctor, CannotTellWithoutUsbDevicesInSys) {
     system.root = folder.path().toStdString();
     const ConnectionDiagnosis diagnosis = DiagnoseConnection(system);
     EXPECT_EQ(diagnosis.cause, ConnectionCause::CannotTell);
-    EXPECT_EQ(diagnosis.fix, "");
+    EXPECT_EQ(DoctorFixText(diagnosis), "");
 }
 
 TEST(ConnectionDoctor, RootMayOpenAnyPort) {
@@ -326,7 +328,7 @@ TEST(ConnectionDoctor, ExaminesTheRunningProcessOnThisMachine) {
     EXPECT_GT(system.ownProcess, 0);
 #endif
     // Whatever this machine has plugged in, the answer is one sentence or more.
-    EXPECT_FALSE(DiagnoseConnection(system).finding.empty());
+    EXPECT_FALSE(DoctorFindingText(DiagnoseConnection(system)).isEmpty());
 }
 
 }  // namespace
