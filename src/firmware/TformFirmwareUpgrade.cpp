@@ -14,6 +14,7 @@
 #include "app/PedalExchangeGuard.h"
 #include "app/SendToPedal.h"
 #include "app/TformMain.h"
+#include "frontend/BootloaderErrorText.h"
 #include "link/D2xxAccess.h"
 #include "link/FirmwareUpgrade.h"
 #include "platform/Dialogs.h"
@@ -139,7 +140,7 @@ void TformFirmwareUpgrade::btnUpgradeFirmwareClick() {
     if (result) {
         const QString text =
             QStringLiteral("Firmware upgrade failed: ") +
-            QString::fromStdString(varkunda::link::BootloaderErrorText(*result)) +
+            QString::fromStdString(BootloaderErrorText(*result)) +
             QStringLiteral(
                 " The pedal stays in its bootloader; click Upgrade Firmware to start "
                 "again from the erase.");
