@@ -8,6 +8,7 @@
 #include "app/EditorContext.h"
 #include "app/SettingsFiles.h"
 #include "effects/TformFXsettings.h"
+#include "frontend/PresetFileText.h"
 #include "platform/Dialogs.h"
 #include "platform/KnownFolders.h"
 
@@ -109,7 +110,7 @@ std::optional<std::vector<varkunda::protocol::PresetValue>> ReadFile(EditorConte
                                         Native(path));
             return std::move(preset.values);
         }
-        error = QString::fromStdString(preset.error);
+        error = PresetFileRefusalText(preset);
     }
     context.dialogs.showMessage(QStringLiteral("Error loading file: ") + error);
     return std::nullopt;
