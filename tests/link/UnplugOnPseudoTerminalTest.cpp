@@ -132,6 +132,30 @@ TEST_F(LinkedTerminal, AnUploadsAnswerWaitEndsAtOnceWhenThePedalGoes) {
     EXPECT_TRUE(access.DeviceLoss());
 }
 
+// The pedal pulled while a large image is being written at the line's pace: the next
+// piece finds it gone, and the upload tells how many bytes had left by then.
+TEST_F(LinkedTerminal, AnUploadCutShortByThePullTellsHowFarItGot) {
+    std::string message = "00FFFF";
+    message.resize(2 * 0xFFFF, 'A');
+    constexpr std::size_t kPulledAfter = 8 * kWritePieceSize;  // 0.7 s into the writing
+    AlgorithmUploadHooks hooks;
+    hooks.written = [&](std::size_t written, std::size_t) {
+        if (written >= kPulledAfter && !sinceKill.isValid()) PullThePedal();
+    };
+    QtLinkEnvironment realTime;  // the pieces keep to the line's real pace
+    Transport paced(access, realTime, LinkLog{});
+
+    const AlgorithmUploadResult result = UploadAlgorithm(paced, message, hooks);
+
+    ASSERT_TRUE(sinceKill.isValid());
+    EXPECT_LT(sinceKill.elapsed(), 1000);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error->kind, LinkErrorKind::DeviceLost);
+    ASSERT_TRUE(lost);
+    EXPECT_GE(result.sent.bytesWritten, kPulledAfter);
+    EXPECT_LE(result.sent.bytesWritten, kPulledAfter + 2 * kWritePieceSize);
+}
+
 // A port another program holds is busy, not refused: a second open of the linked
 // terminal names the holder (here this very process) from the system's lock file.
 TEST_F(LinkedTerminal, ASecondOpenFindsThePortBusyAndWhoHoldsIt) {

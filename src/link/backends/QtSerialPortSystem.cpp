@@ -153,7 +153,9 @@ class QtSerialPortIo final : public SerialPortIo {
         elapsed.start();
         while (port_.bytesToWrite() > 0 && elapsed.elapsed() < limit.count()) {
             port_.waitForBytesWritten(static_cast<int>(limit.count() - elapsed.elapsed()));
-            if (Failed()) return -1;
+            const qint64 pending = port_.bytesToWrite();  // before a lost port lets go of it
+            const auto left = static_cast<std::int64_t>(count) - pending;
+            if (Failed()) return left > 0 ? left : -1;
         }
         return static_cast<std::int64_t>(count) - port_.bytesToWrite();
     }

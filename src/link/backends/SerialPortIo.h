@@ -77,8 +77,9 @@ class SerialPortIo {
     virtual std::optional<std::size_t> bytesAvailable(std::chrono::milliseconds wait) = 0;
     // Reads what is ready, at most `max` bytes; -1 on failure.
     virtual std::int64_t read(std::uint8_t* out, std::size_t max) = 0;
-    // Writes all bytes, waiting at most `limit` for them to leave; the bytes that left,
-    // or -1 on failure.
+    // Writes all bytes, waiting at most `limit` for them to leave; the bytes that left
+    // (fewer when the port failed part-way, error() saying why), or -1 when it failed
+    // before any left.
     virtual std::int64_t write(const std::uint8_t* data, std::size_t count,
                                std::chrono::milliseconds limit) = 0;
     // Why the latest call on the port failed.
