@@ -25,6 +25,7 @@
 #include <span>
 
 #include "PedalSimProcess.h"
+#include "frontend/BootloaderErrorText.h"
 #include "link/AlgorithmUpload.h"
 #include "link/BootloaderClient.h"
 #include "link/DeviceLink.h"

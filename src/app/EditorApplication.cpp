@@ -17,6 +17,7 @@
 #include "effects/EffectWindow.h"
 #include "firmware/FirmwareCommands.h"
 #include "firmware/FirmwareUpgradeDialog.h"
+#include "frontend/DoctorText.h"
 #include "link/ConnectionDoctor.h"
 #include "link/DeviceArrivalWatcher.h"
 #include "link/QtLinkEnvironment.h"
@@ -115,7 +116,7 @@ void EditorApplication::connectDoctor(const varkunda::link::DoctorSystem* system
         if (diagnosis.cause == varkunda::link::ConnectionCause::AllFine ||
             diagnosis.cause == varkunda::link::ConnectionCause::CannotTell)
             return QString();
-        return QString::fromStdString(diagnosis.text());
+        return DoctorText(diagnosis);
     };
 }
 

@@ -126,10 +126,12 @@ std::optional<protocol::StatusReply> PedalSession::RequestStatus(int& status) {
     return std::nullopt;
 }
 
-int PedalSession::Failure(int statusWhileLinked, const link::LinkError& error) {
-    if (const auto& loss = access_.DeviceLoss())
-        return context_.Fail(exitstatus::kNoDevice, LinkErrorText(*loss));
-    return context_.Fail(statusWhileLinked, LinkErrorText(error));
+int PedalSession::Failure(int statusWhileLinked, const link::LinkError& error,
+                          const QString& more) {
+    const auto& loss = access_.DeviceLoss();
+    const QString text = LinkErrorText(loss ? *loss : error);
+    return context_.Fail(loss ? exitstatus::kNoDevice : statusWhileLinked,
+                         more.isEmpty() ? text : text + QLatin1Char(' ') + more);
 }
 
 }  // namespace varkunda::cli

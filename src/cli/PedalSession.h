@@ -37,8 +37,9 @@ class PedalSession {
                             link::PurgeFirst purge = link::PurgeFirst::No);
     // The pedal's state now; the exit status when there is none.
     std::optional<protocol::StatusReply> RequestStatus(int& status);
-    // The exit status for a failure of the link: 2 once the device is gone.
-    int Failure(int statusWhileLinked, const link::LinkError& error);
+    // The exit status for a failure of the link: 2 once the device is gone. `more` is
+    // told after the failure's own words, when given.
+    int Failure(int statusWhileLinked, const link::LinkError& error, const QString& more = {});
 
     link::Transport& transport() { return transport_; }
     const std::string& serial() const { return serial_; }

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/ParameterText.h"
 #include "cli/PedalSession.h"
+#include "frontend/PresetFileText.h"
 #include "link/EepromTools.h"
 #include "protocol/Messages.h"
 #include "protocol/PresetFile.h"
@@ -88,8 +89,8 @@ int PresetLoad(CommandContext& context, const QString& path) {
             QStringLiteral("Error loading file: %1: %2").arg(path, file.errorString()));
     const auto preset = protocol::ParsePresetFile(file.readAll().toStdString());
     if (!preset.ok())
-        return context.Fail(exitstatus::kBadInputFile, QStringLiteral("Error loading file: ") +
-                                                           QString::fromStdString(preset.error));
+        return context.Fail(exitstatus::kBadInputFile,
+                            QStringLiteral("Error loading file: ") + PresetFileRefusalText(preset));
     QString error;
     const auto addresses = BuiltinParameterAddresses(error);
     if (!addresses) return context.Fail(exitstatus::kBadInputFile, error);

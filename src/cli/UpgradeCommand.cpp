@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
 #include "core/FirmwareNumbers.h"
+#include "frontend/BootloaderErrorText.h"
 #include "frontend/LinkErrorText.h"
 #include "link/BootloaderEntry.h"
 #include "link/FirmwareUpgrade.h"
@@ -90,7 +91,7 @@ int BootloaderFailure(PedalSession& session, CommandContext& context, const QStr
     if (const auto& loss = session.transport().access().DeviceLoss())
         return context.Fail(exitstatus::kNoDevice, LinkErrorText(*loss));
     return context.Fail(exitstatus::kNoAnswer,
-                        what + QString::fromStdString(link::BootloaderErrorText(error)));
+                        what + QString::fromStdString(BootloaderErrorText(error)));
 }
 
 // The pedal's bootloader, connected. A pedal that answers the status request runs its

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
 #include "frontend/AlgorithmFileText.h"
+#include "frontend/LinkErrorText.h"
 #include "link/AlgorithmUpload.h"
 #include "link/EepromTools.h"
 #include "link/TuningDataUpload.h"
@@ -57,6 +58,14 @@ std::optional<std::string> FileMessage(CommandContext& context, const QString& p
     return protocol::BytesToHexText(bytes);
 }
 
+// How far an image got when its writing stopped part-way; nothing when it did not.
+QString PartlySent(const link::SendResult& sent) {
+    if (sent.ok() || sent.bytesWritten == 0) return {};
+    return LinkErrorText(link::LinkError{.kind = link::LinkErrorKind::WriteIncomplete,
+                                         .reached = sent.bytesWritten,
+                                         .expected = sent.bytesExpected});
+}
+
 int SendAlgorithm(CommandContext& context, const std::string& message,
                   std::chrono::milliseconds bypassPause) {
     int status = exitstatus::kDone;
@@ -65,7 +74,8 @@ int SendAlgorithm(CommandContext& context, const std::string& message,
     if (auto failed = session->Send(protocol::BypassMessage(true))) return *failed;
     session->transport().environment().sleep(bypassPause);
     const auto result = link::UploadAlgorithm(session->transport(), message);
-    if (!result.ok()) return session->Failure(exitstatus::kNoAnswer, *result.error);
+    if (!result.ok())
+        return session->Failure(exitstatus::kNoAnswer, *result.error, PartlySent(result.sent));
     context.out << QString::fromLatin1(reinterpret_cast<const char*>(result.answer.data()),
                                        static_cast<qsizetype>(result.answer.size()))
                        .trimmed()

@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
+#include "frontend/DoctorText.h"
 #include "frontend/LinkErrorText.h"
 #include "link/ConnectionDoctor.h"
 
@@ -89,8 +90,8 @@ int DoctorCommand(CommandContext& context, const QStringList& arguments) {
         system.askKernelForAccess = false;  // the kernel knows only this machine's files
     }
     const link::ConnectionDiagnosis diagnosis = link::DiagnoseConnection(system);
-    context.out << QString::fromStdString(diagnosis.finding) << '\n';
-    if (!diagnosis.fix.empty()) context.out << QString::fromStdString(diagnosis.fix) << '\n';
+    context.out << DoctorFindingText(diagnosis) << '\n';
+    if (const QString fix = DoctorFixText(diagnosis); !fix.isEmpty()) context.out << fix << '\n';
     return diagnosis.cause == link::ConnectionCause::AllFine ? exitstatus::kDone
                                                              : exitstatus::kNoDevice;
 }

@@ -11,6 +11,7 @@
 
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
+#include "frontend/BootloaderErrorText.h"
 #include "platform/Dialogs.h"
 #include "platform/ResourceStore.h"
 #include "session/PedalSession.h"
@@ -131,7 +132,7 @@ void FirmwareUpgradeDialog::upgradeFirmware() {
         if (session_.isLinked()) {
             const QString text =
                 QStringLiteral("Firmware upgrade failed: ") +
-                QString::fromStdString(varkunda::link::BootloaderErrorText(*result)) +
+                QString::fromStdString(BootloaderErrorText(*result)) +
                 QStringLiteral(
                     " The pedal stays in its bootloader; click Upgrade Firmware to start "
                     "again from the erase.");

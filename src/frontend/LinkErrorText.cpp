@@ -1,5 +1,6 @@
 #include "frontend/LinkErrorText.h"
 
+#include <QStringList>
 #include <array>
 
 #include "link/Transport.h"
@@ -56,6 +57,17 @@ QString PermissionDeniedText(const LinkError& error) {
 #endif
 }
 
+// "/dev/ttyUSB0 is in use by another program (varkunda-cli, PID 4242)", with as much of
+// the holder as the system showed.
+QString PortBusyText(const LinkError& error) {
+    QString text = Text(error.device) + QStringLiteral(" is in use by another program");
+    QStringList holder;
+    if (!error.holder.empty()) holder << Text(error.holder);
+    if (error.holderPid > 0) holder << QStringLiteral("PID %1").arg(error.holderPid);
+    if (!holder.isEmpty()) text += QStringLiteral(" (%1)").arg(holder.join(QStringLiteral(", ")));
+    return text + QStringLiteral(". Close that program and try again.");
+}
+
 }  // namespace
 
 QString DriverStatusText(varkunda::link::FtStatus status) {
@@ -71,6 +83,8 @@ QString LinkErrorText(const LinkError& error) {
             return QStringLiteral("The device is no longer connected: ") + FailedCall(error);
         case LinkErrorKind::PermissionDenied:
             return PermissionDeniedText(error);
+        case LinkErrorKind::PortBusy:
+            return PortBusyText(error);
         case LinkErrorKind::LineSettingsFailed:
             return QStringLiteral(
                        "The line settings could not be applied (%1); the device was closed and "

@@ -5,7 +5,8 @@ namespace varkunda::link {
 AlgorithmUploadResult UploadAlgorithm(Transport& transport, std::string_view messageHex,
                                       const AlgorithmUploadHooks& hooks) {
     AlgorithmUploadResult result;
-    result.sent = transport.Send(messageHex, PurgeFirst::No);
+    result.sent = hooks.written ? transport.SendInPieces(messageHex, hooks.written)
+                                : transport.Send(messageHex, PurgeFirst::No);
     if (!result.sent.ok()) {
         result.error = result.sent.error;
         return result;

@@ -28,61 +28,49 @@ struct Facts {
     bool serialDriverLoaded = false;
 };
 
-ConnectionDiagnosis Diagnosis(ConnectionCause cause, std::string port, std::string finding,
-                              std::string fix) {
-    return {cause, std::move(port), std::move(finding), std::move(fix)};
+ConnectionDiagnosis Diagnosis(ConnectionCause cause, DoctorFinding finding, std::string port = {}) {
+    ConnectionDiagnosis diagnosis;
+    diagnosis.cause = cause;
+    diagnosis.finding = finding;
+    diagnosis.port = std::move(port);
+    return diagnosis;
 }
 
-std::string ProgramText(const Process& process) {
-    return process.name + " (process " + std::to_string(process.pid) + ")";
-}
-
-ConnectionDiagnosis BrlttyTookIt(const std::string& port, std::string finding) {
-    return Diagnosis(ConnectionCause::Brltty, port, std::move(finding),
-                     "If you use no braille display, remove brltty: sudo apt remove brltty. "
-                     "To keep it, disable its udev rule: sudo ln -s /dev/null "
-                     "/etc/udev/rules.d/85-brltty.rules. Then unplug the pedal and plug it in "
-                     "again.");
+ConnectionDiagnosis HeldBy(ConnectionDiagnosis diagnosis, const Process& holder) {
+    diagnosis.holder = holder.name;
+    diagnosis.holderPid = holder.pid;
+    return diagnosis;
 }
 
 ConnectionDiagnosis NoPermission(const std::string& port, const PortAccess& access) {
-    const std::string finding = "You may not read and write " + port +
-                                ", which belongs to the group \"" + access.group + "\".";
-    if (access.groupMayReadWrite && access.listedInGroup)
-        return Diagnosis(ConnectionCause::NoPermission, port, finding,
-                         "You joined the group \"" + access.group +
-                             "\" after this session began: log out and in again.");
-    std::string fix =
-        "Install the editor's Debian package, whose udev rule lets the logged-in user open FTDI "
-        "bridges, then unplug the pedal and plug it in again";
-    if (access.groupMayReadWrite)
-        fix += "; or join the group: sudo usermod -aG " + access.group +
-               " $USER, then log out and in again";
-    return Diagnosis(ConnectionCause::NoPermission, port, finding, fix + ".");
+    ConnectionDiagnosis diagnosis =
+        Diagnosis(ConnectionCause::NoPermission, DoctorFinding::MayNotOpen, port);
+    diagnosis.group = access.group;
+    diagnosis.groupMayReadWrite = access.groupMayReadWrite;
+    diagnosis.listedInGroup = access.listedInGroup;
+    return diagnosis;
 }
 
 // A bridge interface that has its serial port.
 ConnectionDiagnosis ExaminePort(const Facts& facts, const UsbInterface& usbInterface) {
     const std::string port = "/dev/" + usbInterface.tty;
     const PortAccess access = AccessOf(facts.system, port);
-    if (!access.exists)
-        return Diagnosis(ConnectionCause::NoDriver, port,
-                         "The FTDI bridge's serial port " + usbInterface.tty +
-                             " has no device file " + port + ".",
-                         "Unplug the pedal and plug it in again.");
-    const auto holder = HolderOf(facts.system.root, facts.processes, port, facts.system.ownProcess);
+    if (!access.exists) {
+        ConnectionDiagnosis diagnosis =
+            Diagnosis(ConnectionCause::NoDriver, DoctorFinding::NoDeviceFile, port);
+        diagnosis.tty = usbInterface.tty;
+        return diagnosis;
+    }
+    const auto holder =
+        PortHolderOf(facts.system.root, facts.processes, port, facts.system.ownProcess);
     if (holder && holder->name == "brltty")
-        return BrlttyTookIt(port, "brltty, the braille display service, holds " + port + " open.");
+        return HeldBy(Diagnosis(ConnectionCause::Brltty, DoctorFinding::BrlttyHoldsPort, port),
+                      *holder);
     if (holder)
-        return Diagnosis(
-            ConnectionCause::PortBusy, port,
-            "Another program, " + ProgramText(*holder) + ", holds " + port + " open.",
-            "Close " + holder->name + ", or end it: kill " + std::to_string(holder->pid) + ".");
+        return HeldBy(Diagnosis(ConnectionCause::PortBusy, DoctorFinding::ProgramHoldsPort, port),
+                      *holder);
     if (!access.mayReadWrite) return NoPermission(port, access);
-    return Diagnosis(ConnectionCause::AllFine, port,
-                     "The FTDI bridge's serial port " + port +
-                         " is ready: you may open it and no other program holds it.",
-                     "");
+    return Diagnosis(ConnectionCause::AllFine, DoctorFinding::PortReady, port);
 }
 
 // A program took the bridge's USB device itself (through usbfs), which unbinds ftdi_sio.
@@ -90,40 +78,24 @@ ConnectionDiagnosis ExamineClaimedBridge(const Facts& facts, const FtdiBridge& b
     const auto holder =
         HolderOf(facts.system.root, facts.processes, bridge.usbDevice, facts.system.ownProcess);
     if (facts.brlttyRunning || (holder && holder->name == "brltty"))
-        return BrlttyTookIt("",
-                            "brltty, the braille display service, has taken the FTDI bridge, "
-                            "so it has no serial port.");
-    const std::string replug = " Then unplug the pedal and plug it in again.";
+        return Diagnosis(ConnectionCause::Brltty, DoctorFinding::BrlttyTookBridge);
     if (holder)
-        return Diagnosis(ConnectionCause::PortBusy, bridge.usbDevice,
-                         "Another program, " + ProgramText(*holder) +
-                             ", has taken the FTDI bridge through its USB device, so it has no "
-                             "serial port.",
-                         "Close " + holder->name + ", or end it: kill " +
-                             std::to_string(holder->pid) + "." + replug);
-    return Diagnosis(ConnectionCause::PortBusy, bridge.usbDevice,
-                     "Another program has taken the FTDI bridge through its USB device (as the "
-                     "FTDI D2XX library does), so it has no serial port.",
-                     "Close the programs that use the pedal or other FTDI devices." + replug);
+        return HeldBy(Diagnosis(ConnectionCause::PortBusy, DoctorFinding::ProgramTookBridge,
+                                bridge.usbDevice),
+                      *holder);
+    return Diagnosis(ConnectionCause::PortBusy, DoctorFinding::UnknownTookBridge, bridge.usbDevice);
 }
 
 ConnectionDiagnosis ExamineUnboundBridge(const Facts& facts, const UsbInterface& usbInterface) {
     if (!facts.serialDriverLoaded)
-        return Diagnosis(ConnectionCause::NoDriver, "",
-                         "The kernel's FTDI serial driver ftdi_sio is not loaded, so the bridge "
-                         "has no serial port.",
-                         "Load it: sudo modprobe ftdi_sio, then unplug the pedal and plug it in "
-                         "again.");
+        return Diagnosis(ConnectionCause::NoDriver, DoctorFinding::SerialDriverNotLoaded);
     // brltty claims the bridge when it appears and may leave it unbound when it lets go.
     if (facts.brlttyRunning || facts.brlttyRuleActive)
-        return BrlttyTookIt("",
-                            "brltty, the braille display service, has taken the FTDI bridge "
-                            "from the kernel's serial driver, so it has no serial port.");
-    return Diagnosis(ConnectionCause::NoDriver, "",
-                     "The FTDI bridge is not bound to the kernel's serial driver ftdi_sio, so it "
-                     "has no serial port.",
-                     "Unplug the pedal and plug it in again, or bind it: echo " +
-                         usbInterface.name + " | sudo tee /sys/bus/usb/drivers/ftdi_sio/bind");
+        return Diagnosis(ConnectionCause::Brltty, DoctorFinding::BrlttyUnboundBridge);
+    ConnectionDiagnosis diagnosis =
+        Diagnosis(ConnectionCause::NoDriver, DoctorFinding::BridgeUnbound);
+    diagnosis.usbInterface = usbInterface.name;
+    return diagnosis;
 }
 
 ConnectionDiagnosis ExamineInterface(const Facts& facts, const FtdiBridge& bridge,
@@ -132,19 +104,13 @@ ConnectionDiagnosis ExamineInterface(const Facts& facts, const FtdiBridge& bridg
         return ExaminePort(facts, usbInterface);
     if (usbInterface.driver == "usbfs") return ExamineClaimedBridge(facts, bridge);
     if (usbInterface.driver.empty()) return ExamineUnboundBridge(facts, usbInterface);
-    return Diagnosis(ConnectionCause::NoDriver, "",
-                     "The FTDI bridge is bound to the driver " + usbInterface.driver +
-                         ", not to the serial driver ftdi_sio, so it has no serial port.",
-                     "Unplug the pedal and plug it in again; if that does not help, a udev "
-                     "rule or a program binds it to " +
-                         usbInterface.driver + ".");
+    ConnectionDiagnosis diagnosis =
+        Diagnosis(ConnectionCause::NoDriver, DoctorFinding::OtherDriver);
+    diagnosis.driver = usbInterface.driver;
+    return diagnosis;
 }
 
 }  // namespace
-
-std::string ConnectionDiagnosis::text() const {
-    return fix.empty() ? finding : finding + " " + fix;
-}
 
 DoctorSystem DoctorSystem::ThisMachine() {
     DoctorSystem system;
@@ -167,16 +133,9 @@ DoctorSystem DoctorSystem::ThisMachine() {
 // One bridge the user can open is enough; otherwise the first bridge's first problem.
 ConnectionDiagnosis DiagnoseConnection(const DoctorSystem& system) {
     if (!UsbDevicesVisible(system.root))
-        return Diagnosis(ConnectionCause::CannotTell, "",
-                         "This system shows no USB devices in /sys, so the connection cannot be "
-                         "examined.",
-                         "");
+        return Diagnosis(ConnectionCause::CannotTell, DoctorFinding::NoUsbDevices);
     const std::vector<FtdiBridge> bridges = FtdiBridges(system.root);
-    if (bridges.empty())
-        return Diagnosis(ConnectionCause::NoDevice, "",
-                         "No FTDI USB bridge (vendor 0403) is connected.",
-                         "Connect the pedal with a USB data cable and switch it on; if it is "
-                         "connected, try another cable or USB socket.");
+    if (bridges.empty()) return Diagnosis(ConnectionCause::NoDevice, DoctorFinding::NoFtdiBridge);
 
     Facts facts{system, Processes(system.root)};
     for (const Process& process : facts.processes)

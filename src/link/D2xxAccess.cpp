@@ -143,13 +143,18 @@ std::uint32_t D2xxAccess::ReadDeviceBuffer(std::uint32_t /*count*/) {
     return std::min(bytesRead, toRead);
 }
 
-std::uint32_t D2xxAccess::WriteDeviceBuffer(std::uint32_t n) {
-    const auto toWrite = static_cast<std::uint32_t>(std::min<std::size_t>(n, kBufferSize));
+std::uint32_t D2xxAccess::WriteDeviceBuffer(std::uint32_t n) { return WriteDeviceBufferFrom(0, n); }
+
+// A write that fails part-way (the device went in the middle of it) still tells how many
+// bytes left.
+std::uint32_t D2xxAccess::WriteDeviceBufferFrom(std::uint32_t offset, std::uint32_t n) {
+    const auto start = static_cast<std::uint32_t>(std::min<std::size_t>(offset, kBufferSize));
+    const auto toWrite =
+        std::min<std::uint32_t>(n, static_cast<std::uint32_t>(kBufferSize) - start);
     std::uint32_t written = 0;
     LastIOStatus = OnOpenDevice("FT_Write", [&] {
-        return driver_.write(DeviceHandle, DeviceOutBuffer.data(), toWrite, written);
+        return driver_.write(DeviceHandle, DeviceOutBuffer.data() + start, toWrite, written);
     });
-    if (LastIOStatus != ft::OK) return 0;
     return std::min(written, toWrite);
 }
 
@@ -165,10 +170,13 @@ std::size_t D2xxAccess::ConvertToOutBuffer(std::string_view hexText) {
     return protocol::ConvertHexText(hexText, DeviceOutBuffer.data(), kBufferSize);
 }
 
-// A port the system refuses is shown even with reports off: only the player can mend it.
+// A port the system refuses, or another program holds, is shown even with reports off:
+// only the player can mend it.
 void D2xxAccess::ReportDeviceError(const LinkError& error) {
     if (deviceLoss_ || !reporter_) return;
-    if (!ErrorReportsOn && error.kind != LinkErrorKind::PermissionDenied) return;
+    const bool onlyThePlayerCanMend =
+        error.kind == LinkErrorKind::PermissionDenied || error.kind == LinkErrorKind::PortBusy;
+    if (!ErrorReportsOn && !onlyThePlayerCanMend) return;
     reporter_(error);
 }
 

@@ -61,8 +61,11 @@ class D2xxAccess {
     // Reads what is queued (at most one buffer) into DeviceInBuffer from offset 0;
     // a failed read counts as 0 bytes.
     std::uint32_t ReadDeviceBuffer(std::uint32_t count = kBufferSize);
-    // Writes the first n bytes of DeviceOutBuffer. Only the transport's send path calls it.
+    // Writes the first n bytes of DeviceOutBuffer and returns how many left, also when
+    // the write failed part-way. Only the transport's send path calls it.
     std::uint32_t WriteDeviceBuffer(std::uint32_t n);
+    // The same for the n bytes from `offset` on: one piece of a message written in pieces.
+    std::uint32_t WriteDeviceBufferFrom(std::uint32_t offset, std::uint32_t n);
 
     void SetLineParameters(LineMode mode);
     // Converts message text of hex digit pairs into the start of DeviceOutBuffer;

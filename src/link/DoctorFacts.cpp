@@ -157,6 +157,40 @@ std::optional<Process> HolderOf(const fs::path& root, const std::vector<Process>
     return std::nullopt;
 }
 
+std::optional<Process> LockHolderOf(const fs::path& root, const std::string& device,
+                                    long ownProcess) {
+    // Where Qt looks for the folder of its lock files, in its order.
+    static const char* const kLockFolders[] = {"var/lock",         "etc/locks", "var/spool/locks",
+                                               "var/spool/uucp",   "tmp",       "var/tmp",
+                                               "var/lock/lockdev", "run/lock"};
+    std::string name = StartsWith(device, "/dev/") ? device.substr(5) : device;
+    std::replace(name.begin(), name.end(), '/', '_');
+    for (const char* folder : kLockFolders) {
+        std::ifstream lock(root / folder / ("LCK.." + name));
+        std::string pidLine;
+        std::string program;
+        if (!std::getline(lock, pidLine)) continue;
+        std::getline(lock, program);
+        const auto digits = pidLine.find_first_not_of(" \t");
+        if (digits == std::string::npos) continue;
+        const long pid = std::atol(pidLine.c_str() + digits);
+        std::error_code error;
+        // A lock of a process that has ended is stale: it holds nothing.
+        if (pid <= 0 || pid == ownProcess ||
+            !fs::is_directory(root / "proc" / std::to_string(pid), error))
+            continue;
+        const std::string running = FirstLine(root / "proc" / std::to_string(pid) / "comm");
+        return Process{pid, running.empty() ? program : running};
+    }
+    return std::nullopt;
+}
+
+std::optional<Process> PortHolderOf(const fs::path& root, const std::vector<Process>& processes,
+                                    const std::string& device, long ownProcess) {
+    if (auto holder = LockHolderOf(root, device, ownProcess)) return holder;
+    return HolderOf(root, processes, device, ownProcess);
+}
+
 bool BrlttyRuleActive(const fs::path& root) {
     constexpr const char* kRule = "85-brltty.rules";
     std::error_code error;

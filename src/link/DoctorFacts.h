@@ -46,6 +46,17 @@ std::vector<Process> Processes(const std::filesystem::path& root);
 std::optional<Process> HolderOf(const std::filesystem::path& root,
                                 const std::vector<Process>& processes, const std::string& device,
                                 long ownProcess);
+// A running process other than `ownProcess` whose lock file claims `device`: the
+// "LCK..ttyUSB0" that Qt's serial ports and the older serial programs leave in /run/lock
+// and the like, its first line the process id. Named as /proc calls it, else as the
+// lock file does.
+std::optional<Process> LockHolderOf(const std::filesystem::path& root, const std::string& device,
+                                    long ownProcess);
+// Who holds `device`: the process its lock file names (the one that keeps a serial
+// program from opening it), else a process with it open.
+std::optional<Process> PortHolderOf(const std::filesystem::path& root,
+                                    const std::vector<Process>& processes,
+                                    const std::string& device, long ownProcess);
 // brltty's udev rule is installed and not masked in /etc/udev/rules.d.
 bool BrlttyRuleActive(const std::filesystem::path& root);
 PortAccess AccessOf(const DoctorSystem& system, const std::string& device);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <string>
 
 #include "link/BootloaderClient.h"
 
@@ -28,8 +27,5 @@ struct FirmwareUpgradeHooks {
 BootloaderResult RunFirmwareUpgrade(Transport& transport, std::span<const std::uint8_t> image,
                                     unsigned firmwareNumber,
                                     const FirmwareUpgradeHooks& hooks = {});
-
-// One sentence naming the failed step and, where there is one, the chunk.
-std::string BootloaderErrorText(const BootloaderError& error);
 
 }  // namespace varkunda::link

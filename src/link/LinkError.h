@@ -13,6 +13,7 @@ enum class LinkErrorKind {
     DriverCall,           // a driver call failed with `driverStatus`
     DeviceLost,           // the open device went away (unplugged, switched off)
     PermissionDenied,     // the system refused to open `device`
+    PortBusy,             // another program holds `device` (`holder`, `holderPid` when known)
     LineSettingsFailed,   // the opened line could not be set up, so it was closed again
     NotHexadecimal,       // the message text is not hexadecimal from byte `reached` on
     MessageTooLong,       // `expected` bytes do not fit the transfer buffer
@@ -41,6 +42,8 @@ struct LinkError {
     std::string detail{};      // the system's own words (a port's error text), never ours
     std::size_t reached = 0;   // how far it got: bytes converted or written, numbers read
     std::size_t expected = 0;  // how far it should have got
+    std::string holder{};      // the program holding a busy port, when the system shows it
+    long holderPid = 0;        // that program's process id; 0 when unknown
 
     bool operator==(const LinkError&) const = default;
 };

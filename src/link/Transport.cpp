@@ -26,6 +26,16 @@ Transport::Transport(D2xxAccess& access, LinkEnvironment& environment, LinkLog l
     : access_(access), environment_(environment), log_(std::move(log)) {}
 
 SendResult Transport::Send(std::string_view hexText, PurgeFirst purge) {
+    return Write(hexText, purge, D2xxAccess::kBufferSize, {});
+}
+
+SendResult Transport::SendInPieces(std::string_view hexText, const WriteProgress& progress,
+                                   std::size_t pieceSize) {
+    return Write(hexText, PurgeFirst::No, std::max<std::size_t>(pieceSize, 1), progress);
+}
+
+SendResult Transport::Write(std::string_view hexText, PurgeFirst purge, std::size_t pieceSize,
+                            const WriteProgress& progress) {
     SendResult result;
     result.bytesExpected = hexText.size() / 2;
     const auto refuse = [&](LinkErrorKind kind, std::size_t reached) {
@@ -45,21 +55,46 @@ SendResult Transport::Send(std::string_view hexText, PurgeFirst purge) {
         if (wait > std::chrono::milliseconds(0) && !access_.DeviceLoss()) environment_.sleep(wait);
         access_.PurgeDeviceTX();
     }
-    if (access_.DeviceLoss()) {
-        result.error = access_.DeviceLoss();
-        return result;
-    }
-    result.bytesWritten =
-        access_.WriteDeviceBuffer(static_cast<std::uint32_t>(result.bytesExpected));
-    lastWriteGoneAt_ = environment_.now() + LineTime(result.bytesWritten) + kTransmitSettle;
-    if (access_.LastIOStatus != ft::OK) {
-        result.error = access_.LastFailure.value_or(LinkError{});
-        if (result.error->kind != LinkErrorKind::DeviceLost)
-            result.error->kind = LinkErrorKind::WriteFailed;
-    } else if (result.bytesWritten < result.bytesExpected) {
-        refuse(LinkErrorKind::WriteIncomplete, result.bytesWritten);
-    }
+    WritePieces(result, pieceSize, progress);
     return result;
+}
+
+// Each piece waits until the line has carried all but the piece before it, so the bytes
+// counted as written are never far ahead of the bytes on the wire.
+void Transport::WritePieces(SendResult& result, std::size_t pieceSize,
+                            const WriteProgress& progress) {
+    std::chrono::milliseconds earlierPiecesGoneAt{0};
+    std::chrono::milliseconds lastPieceGoneAt{0};
+    while (result.bytesWritten < result.bytesExpected) {
+        if (access_.DeviceLoss()) {
+            result.error = access_.DeviceLoss();
+            return;
+        }
+        if (result.bytesWritten > 0) {
+            const auto wait = earlierPiecesGoneAt - environment_.now();
+            if (wait > std::chrono::milliseconds(0)) environment_.sleep(wait);
+        }
+        const auto piece = static_cast<std::uint32_t>(
+            std::min(pieceSize, result.bytesExpected - result.bytesWritten));
+        const std::uint32_t written = access_.WriteDeviceBufferFrom(result.bytesWritten, piece);
+        result.bytesWritten += written;
+        earlierPiecesGoneAt = lastPieceGoneAt;
+        lastPieceGoneAt = std::max(environment_.now(), lastPieceGoneAt) + LineTime(written);
+        lastWriteGoneAt_ = lastPieceGoneAt + kTransmitSettle;
+        if (access_.LastIOStatus != ft::OK) {
+            result.error = access_.LastFailure.value_or(LinkError{});
+            if (result.error->kind != LinkErrorKind::DeviceLost)
+                result.error->kind = LinkErrorKind::WriteFailed;
+            return;
+        }
+        if (written < piece) {
+            result.error = LinkError{.kind = LinkErrorKind::WriteIncomplete,
+                                     .reached = result.bytesWritten,
+                                     .expected = result.bytesExpected};
+            return;
+        }
+        if (progress) progress(result.bytesWritten, result.bytesExpected);
+    }
 }
 
 std::optional<LinkError> Transport::WaitForFirstByte(std::chrono::milliseconds limit) {

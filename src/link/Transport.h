@@ -39,6 +39,9 @@ enum class PurgeFirst : bool { No, Yes };
 // so a message sent just before (a dial move flushed before a status request) is not lost.
 inline constexpr std::chrono::milliseconds kTransmitSettle{20};
 
+// A long message is written in pieces of this many bytes (89 ms at 115200 baud).
+inline constexpr std::size_t kWritePieceSize = 1024;
+
 struct SendResult {
     std::size_t bytesExpected = 0;  // half the text's length
     std::uint32_t bytesWritten = 0;
@@ -70,6 +73,16 @@ class Transport {
     // stale buffer bytes reach the pedal); so is every message once the device is lost.
     SendResult Send(std::string_view hexText, PurgeFirst purge = PurgeFirst::No);
 
+    // Bytes of a message written so far, of all.
+    using WriteProgress = std::function<void(std::size_t written, std::size_t total)>;
+    // Send for a long message (nothing purged): the same bytes in the same order, written
+    // in pieces at the pace of the line, with `progress` told after each piece. It runs
+    // between two pieces and should return soon: the pedal drops a message that stalls for
+    // a second. A device lost part-way stops the writing at once; bytesWritten then
+    // says how many bytes left.
+    SendResult SendInPieces(std::string_view hexText, const WriteProgress& progress,
+                            std::size_t pieceSize = kWritePieceSize);
+
     // Waits for a reply of decimal lines, drains every read in arrival order and
     // decodes it. The drain ends when `expectedLines` lines have arrived (0: unknown),
     // the line stays quiet for kReplyQuietGap, or kReplyTimeLimit passes; a lost device
@@ -99,6 +112,11 @@ class Transport {
     const std::vector<std::uint8_t>& received_bytes_array() const { return received_bytes_array_; }
 
   private:
+    // Converts, purges when asked and writes the message in pieces of `pieceSize`.
+    SendResult Write(std::string_view hexText, PurgeFirst purge, std::size_t pieceSize,
+                     const WriteProgress& progress);
+    // Writes the converted message from DeviceOutBuffer, piece after piece.
+    void WritePieces(SendResult& result, std::size_t pieceSize, const WriteProgress& progress);
     // Nothing when bytes are waiting; otherwise why the wait gave up.
     std::optional<LinkError> WaitForFirstByte(std::chrono::milliseconds limit);
     std::vector<std::uint8_t> Drain(std::size_t expectedLines, std::chrono::milliseconds quietGap,

@@ -9,6 +9,7 @@
 #include "core/EditorContext.h"
 #include "core/SettingsFiles.h"
 #include "effects/EffectSettings.h"
+#include "frontend/PresetFileText.h"
 #include "platform/Dialogs.h"
 #include "platform/KnownFolders.h"
 
@@ -108,7 +109,7 @@ std::optional<std::vector<varkunda::protocol::PresetValue>> ReadFile(EditorConte
                                         Native(path));
             return std::move(preset.values);
         }
-        error = QString::fromStdString(preset.error);
+        error = PresetFileRefusalText(preset);
     }
     context.dialogs.showMessage(QStringLiteral("Error loading file: ") + error);
     return std::nullopt;

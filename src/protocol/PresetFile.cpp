@@ -1,6 +1,5 @@
 #include "protocol/PresetFile.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "protocol/HexText.h"
@@ -9,7 +8,6 @@ namespace varkunda::protocol {
 namespace {
 
 constexpr std::size_t kValueDigits = 8;
-constexpr std::size_t kShownLineLimit = 24;  // longer lines are not quoted in a reason
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -42,24 +40,11 @@ std::optional<std::uint32_t> ParseValue(std::string_view digits) {
     return value;
 }
 
-bool IsPrintable(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
-std::string NotAValue(std::size_t lineNumber, std::string_view line) {
-    std::string reason = "line " + std::to_string(lineNumber);
-    if (line.empty())
-        return reason + " is empty; every line must hold a value of 8 hexadecimal digits";
-    if (line.size() <= kShownLineLimit && IsPrintable(line))
-        reason += " holds \"" + std::string(line) + "\"";
-    else
-        reason += " holds " + std::to_string(line.size()) + " characters";
-    return reason + ", not a value of 8 hexadecimal digits";
-}
-
-PresetReadResult Refused(std::string reason) {
+PresetReadResult Refused(PresetFileFault fault, std::size_t line, std::string_view lineText = {}) {
     PresetReadResult result;
-    result.error = std::move(reason);
+    result.fault = fault;
+    result.line = line;
+    result.lineText = std::string(lineText);
     return result;
 }
 
@@ -79,22 +64,19 @@ PresetReadResult ParsePresetFile(std::string_view bytes) {
     std::vector<std::string_view> lines = SplitLines(bytes);
     while (!lines.empty() && Trimmed(lines.back()).empty()) lines.pop_back();
 
-    if (lines.empty()) return Refused("the file holds no values");
+    if (lines.empty()) return Refused(PresetFileFault::NoValues, 0);
 
     PresetReadResult result;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == kMostPresetValues)
-            return Refused("line " + std::to_string(i + 1) + " is one more than the " +
-                           std::to_string(kMostPresetValues) + " values a preset holds");
+        if (i == kMostPresetValues) return Refused(PresetFileFault::TooManyValues, i + 1);
         const std::string_view digits = Trimmed(lines[i]);
+        if (digits.empty()) return Refused(PresetFileFault::EmptyLine, i + 1);
         const auto value = ParseValue(digits);
-        if (!value) return Refused(NotAValue(i + 1, digits));
+        if (!value) return Refused(PresetFileFault::NotAValue, i + 1, digits);
         result.values.push_back({*value, std::string(digits)});
     }
     if (lines.size() < kFewestPresetValues)
-        return Refused("the file ends after line " + std::to_string(lines.size()) +
-                       "; a preset holds " + std::to_string(kFewestPresetValues) + " to " +
-                       std::to_string(kMostPresetValues) + " values");
+        return Refused(PresetFileFault::TooFewValues, lines.size());
     return result;
 }
 

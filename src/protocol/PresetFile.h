@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,10 +28,21 @@ struct PresetValue {
     std::string text;  // the 8 digits as they stand in the file
 };
 
+// Why a preset file is refused, at its first bad line.
+enum class PresetFileFault {
+    NoValues,       // nothing but blank lines, or nothing at all
+    EmptyLine,      // `line` is empty, with values after it
+    NotAValue,      // `line` holds `lineText`, not a value of 8 hexadecimal digits
+    TooManyValues,  // `line` is one more than the kMostPresetValues values a preset holds
+    TooFewValues,   // the file ends after `line`, short of kFewestPresetValues values
+};
+
 struct PresetReadResult {
-    std::vector<PresetValue> values;  // 17 to 19, in parameter order; empty on error
-    std::string error;                // why the file is refused, naming the first bad line
-    bool ok() const { return error.empty(); }
+    std::vector<PresetValue> values;       // 17 to 19, in parameter order; empty on error
+    std::optional<PresetFileFault> fault;  // why the file is refused; empty when it is not
+    std::size_t line = 0;                  // the line concerned, counted from 1
+    std::string lineText;                  // that line, blanks around it taken off
+    bool ok() const { return !fault; }
 };
 
 // Reads the values line by line. Lines end at CR, LF or CR LF; the byte-order mark is

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -106,6 +107,50 @@ TEST_F(CliOverPseudoTerminal, LogRunsUntilSigtermAndThenEndsWithStatusZero) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), exitstatus::kDone)
         << program.readAllStandardError().toStdString();
+}
+
+// Another program holding the port makes it busy, named with that program; no word of
+// permissions, which would send the player to the wrong fix.
+TEST_F(CliOverPseudoTerminal, APortHeldByAnotherProgramIsBusyAndNamesIt) {
+    QProcess holder;
+    holder.start(QStringLiteral(VARKUNDA_CLI_PROGRAM),
+                 {"--device", "serial:" + QString::fromStdString(terminal), "log"});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_FALSE(holder.waitForFinished(1000)) << "the log ended before it held the port";
+
+    const auto refused = Run({"status"});
+    EXPECT_EQ(refused.status, exitstatus::kNoDevice);
+    EXPECT_TRUE(refused.err.endsWith(QString::fromStdString(terminal) +
+                                     QStringLiteral(" is in use by another program "
+                                                    "(varkunda-cli, PID %1). Close that program "
+                                                    "and try again.\n")
+                                         .arg(holder.processId())))
+        << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("ermission")) << refused.err.toStdString();
+
+    holder.terminate();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    EXPECT_EQ(Run({"status"}).status, exitstatus::kDone);
+}
+
+// The pedal pulled under a running log: the log says so and ends within a second, as
+// the editor's reply timer would notice it.
+TEST_F(CliOverPseudoTerminal, LogEndsSoonAfterThePedalIsPulled) {
+    QProcess program;
+    program.start(QStringLiteral(VARKUNDA_CLI_PROGRAM),
+                  {"--device", "serial:" + QString::fromStdString(terminal), "log"});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_FALSE(program.waitForFinished(1000)) << "the log ended before it held the port";
+
+    ASSERT_EQ(pedal.terminate(), 0);
+    QElapsedTimer sincePulled;
+    sincePulled.start();
+    const bool ended = program.waitForFinished(5000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << "the log kept running on a port whose pedal is gone";
+    EXPECT_LT(sincePulled.elapsed(), 1000);
+    EXPECT_EQ(program.exitCode(), exitstatus::kNoDevice);
+    EXPECT_TRUE(program.readAllStandardError().contains("The device is no longer connected"));
 }
 
 class CliOverPseudoTerminalInBootloader : public CliOverPseudoTerminal {

@@ -69,6 +69,18 @@ TEST_F(CliUploads, UploadWithoutAnAnswerGivesStatusThree) {
     EXPECT_EQ(result.errLines().size(), 1);
 }
 
+// The pedal pulled in the middle of the image: the tool says how much of it left.
+TEST_F(CliUploads, AnUploadCutShortSaysHowFarItGot) {
+    pedal().injectFault(sim::Fault::UnplugAfterBytes, 2 + 3000);  // bypass, then the image
+    const auto result = Run({"upload"});
+    EXPECT_EQ(result.status, exitstatus::kNoDevice);
+    ASSERT_EQ(result.errLines().size(), 1);
+    EXPECT_TRUE(result.err.contains("The device is no longer connected"))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.trimmed().endsWith("Only 3000 of 4352 bytes reached the pedal."))
+        << result.err.toStdString();
+}
+
 TEST_F(CliUploads, TuningDataIsSentOrOnlyPrinted) {
     const auto printed = Run({"tuning-data", "--print"});
     EXPECT_EQ(printed.status, exitstatus::kDone);

@@ -4,6 +4,7 @@
 
 #include "CliFixture.h"
 #include "effects/EffectTexts.h"
+#include "frontend/DoctorText.h"
 #include "link/ConnectionDoctor.h"
 #include "protocol/Messages.h"
 #include "protocol/Parameters.h"
@@ -158,7 +159,9 @@ class CliDoctor : public CliFixture {
         system.askKernelForAccess = false;
         const auto diagnosis = link::DiagnoseConnection(system);
         cause = diagnosis.cause;
-        return diagnosis.finding + "\n" + (diagnosis.fix.empty() ? "" : diagnosis.fix + "\n");
+        const QString fix = DoctorFixText(diagnosis);
+        return (DoctorFindingText(diagnosis) + "\n" + (fix.isEmpty() ? "" : fix + "\n"))
+            .toStdString();
     }
 
     QTemporaryDir folder;

@@ -3,6 +3,8 @@
 
 #include "PedalFixture.h"
 #include "presets/PresetFiles.h"
+#include "frontend/PresetFileText.h"
+#include "protocol/HexText.h"
 #include "protocol/Messages.h"
 #include "protocol/PresetFile.h"
 #include "sim/FactorySettings.h"
@@ -111,7 +113,7 @@ TEST_F(EraseSettings, EraseTickedSavesTheCurrentParametersFirst) {
     const QString path = QDir(presets::FolderPath(editor.editor.folders)).filePath(files[0]);
     const auto values = varkunda::protocol::ParsePresetFile(
         EditorHarness::readFile(path).value_or(QByteArray()).toStdString());
-    ASSERT_TRUE(values.ok()) << values.error;
+    ASSERT_TRUE(values.ok()) << PresetFileRefusalText(values).toStdString();
     ASSERT_EQ(values.values.size(), 19u);
     EXPECT_EQ(values.values[15].value, 0x00123400u);
     EXPECT_EQ(dialogs().messages,

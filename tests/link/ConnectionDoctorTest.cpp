@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "frontend/DoctorText.h"
 #include "link/ConnectionDoctor.h"
 
 using namespace varkunda::link;
@@ -67,6 +68,12 @@ public:
         int descriptor = 3;
         for (const std::string& target : open)
             fs::create_symlink(target, process / "fd" / std::to_string(descriptor++));
+    }
+
+    // A serial program's lock file in run/lock ("LCK..ttyUSB0"), holding `text`.
+    void AddLockFile(const std::string& port, const std::string& text) {
+        fs::create_directories(root_ / "run/lock");
+        Write(root_ / "run/lock" / ("LCK.." + port), text);
     }
 
     void InstallBrlttyRule() {
@@ -144,9 +151,10 @@ TEST_P(ConnectionDoctorCases, NamesTheOneCauseAndItsFix) {
     FakeSystem system;
     c.arrange(system);
     const ConnectionDiagnosis diagnosis = DiagnoseConnection(system.System(c.userInGroup));
-    EXPECT_EQ(diagnosis.cause, c.cause) << diagnosis.text();
+    const std::string text = DoctorText(diagnosis).toStdString();
+    EXPECT_EQ(diagnosis.cause, c.cause) << text;
     EXPECT_EQ(diagnosis.port, c.port);
-    EXPECT_NE(diagnosis.text().find(c.fixPart), std::string::npos) << diagnosis.text();
+    EXPECT_NE(text.find(c.fixPart), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,10 +244,34 @@ INSTANTIATE_TEST_SUITE_P(
                    true, ConnectionCause::PortBusy, "/dev/ttyUSB0",
                    "minicom (process 4242), holds /dev/ttyUSB0 open. Close minicom, or end it: "
                    "kill 4242."},
+        // A program of another user, whose open files are not shown, named by its lock.
+        DoctorCase{"HeldByItsLockFile",
+                   [](FakeSystem& s) {
+                       HealthyBridge(s);
+                       s.AddProcess(4242, "varkunda-cli");
+                       s.AddLockFile("ttyUSB0", "4242\nvarkunda-cli\nhost\n");
+                   },
+                   false, ConnectionCause::PortBusy, "/dev/ttyUSB0",
+                   "Another program, varkunda-cli (process 4242), holds /dev/ttyUSB0 open. Close "
+                   "varkunda-cli, or end it: kill 4242."},
+        DoctorCase{"HeldByAnOldStyleLockFile",
+                   [](FakeSystem& s) {
+                       HealthyBridge(s);
+                       s.AddProcess(77, "minicom");
+                       s.AddLockFile("ttyUSB0", "        77\n");
+                   },
+                   true, ConnectionCause::PortBusy, "/dev/ttyUSB0", "kill 77."},
+        DoctorCase{"AStaleLockHoldsNothing",
+                   [](FakeSystem& s) {
+                       HealthyBridge(s);
+                       s.AddLockFile("ttyUSB0", "4242\nvarkunda-cli\nhost\n");
+                   },
+                   true, ConnectionCause::AllFine, "/dev/ttyUSB0", "is ready"},
         DoctorCase{"TheEditorItselfHoldsThePort",
                    [](FakeSystem& s) {
                        HealthyBridge(s);
                        s.AddProcess(999, "varkunda-editor", {"/dev/ttyUSB0"});
+                       s.AddLockFile("ttyUSB0", "999\nvarkunda-editor\nhost\n");
                    },
                    true, ConnectionCause::AllFine, "/dev/ttyUSB0", "is ready"},
         DoctorCase{"AnotherProgramTookTheUsbDevice",
@@ -275,7 +307,7 @@ TEST(ConnectionDoctor, CannotTellWithoutUsbDevicesInSys) {
     system.root = folder.path().toStdString();
     const ConnectionDiagnosis diagnosis = DiagnoseConnection(system);
     EXPECT_EQ(diagnosis.cause, ConnectionCause::CannotTell);
-    EXPECT_EQ(diagnosis.fix, "");
+    EXPECT_EQ(DoctorFixText(diagnosis), "");
 }
 
 TEST(ConnectionDoctor, RootMayOpenAnyPort) {
@@ -296,7 +328,7 @@ TEST(ConnectionDoctor, ExaminesTheRunningProcessOnThisMachine) {
     EXPECT_GT(system.ownProcess, 0);
 #endif
     // Whatever this machine has plugged in, the answer is one sentence or more.
-    EXPECT_FALSE(DiagnoseConnection(system).finding.empty());
+    EXPECT_FALSE(DoctorFindingText(DiagnoseConnection(system)).isEmpty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "PedalToolsFixture.h"
+#include "frontend/BootloaderErrorText.h"
 #include "link/FirmwareUpgrade.h"
 #include "protocol/HexText.h"
 #include "sim/PedalSimulator.h"

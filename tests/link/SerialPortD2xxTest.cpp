@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
+#include "link/D2xxAccess.h"
 #include "link/backends/SerialPortD2xx.h"
 
 using namespace varkunda::link;
@@ -14,7 +16,9 @@ namespace {
 struct PortScript {
     std::string openedName;
     PortProblem failOpen = PortProblem::None;  // why the open fails, if it does
-    bool unplugged = false;  // every query fails, the port's error says it is gone
+    std::optional<PortHolder> holder;          // who holds the port when it is busy
+    bool unplugged = false;  // every call fails, the port's error shows the sign below
+    PortProblem goneSign = PortProblem::Gone;
     bool failConfigure = false;
     std::vector<std::uint8_t> ready;                 // readable now
     std::deque<std::vector<std::uint8_t>> arrivals;  // one arrives per wait for more
@@ -38,6 +42,8 @@ class ScriptedPort final : public SerialPortIo {
             error_ = {s_->failOpen, "Permission denied"};
         if (s_->failOpen == PortProblem::NotFound)
             error_ = {s_->failOpen, "No such file or directory"};
+        if (s_->failOpen == PortProblem::Busy)
+            error_ = {s_->failOpen, "Permission error while locking the device", s_->holder};
         return s_->failOpen == PortProblem::None;
     }
     void close() override { s_->closed = true; }
@@ -76,6 +82,10 @@ class ScriptedPort final : public SerialPortIo {
     std::int64_t write(const std::uint8_t* data, std::size_t count,
                        std::chrono::milliseconds limit) override {
         s_->writeLimits.push_back(limit);
+        if (s_->unplugged) {
+            Gone();
+            return -1;
+        }
         if (s_->writeAccepts == -1) return -1;
         const std::size_t accepted =
             s_->writeAccepts == -2 ? count : std::min<std::size_t>(count, s_->writeAccepts);
@@ -89,7 +99,7 @@ class ScriptedPort final : public SerialPortIo {
     }
 
   private:
-    void Gone() { error_ = {PortProblem::Gone, "Input/output error"}; }
+    void Gone() { error_ = {s_->goneSign, "Input/output error"}; }
 
     std::shared_ptr<PortScript> s_;
     PortError error_;
@@ -270,6 +280,57 @@ TEST_F(SerialPortD2xxTest, AnUnpluggedPortFailsTheQueryAndTheReadAsLost) {
     EXPECT_FALSE(backend->lastFailure());
 }
 
+// Whatever sign the system gives of a device gone under the open port, the next call
+// on the handle finds it lost, be it the query of the editor's poll, a read or a write;
+// a port that merely failed is no loss.
+struct HangUpSign {
+    const char* name;
+    PortProblem problem;
+    bool lost;
+};
+
+class HangUpSigns : public SerialPortD2xxTest, public ::testing::WithParamInterface<HangUpSign> {};
+
+TEST_P(HangUpSigns, AreADeviceLostOnTheNextCall) {
+    const HangUpSign& sign = GetParam();
+    D2xxAccess access(*backend);
+    std::vector<LinkError> lost, reports;
+    access.setDeviceLostHandler([&](const LinkError& error) { lost.push_back(error); });
+    access.setErrorReporter([&](const LinkError& error) { reports.push_back(error); });
+    const std::function<void()> calls[] = {
+        [&] { access.GetDeviceQueueStatus(); },
+        [&] { access.ReadDeviceBuffer(); },
+        [&] { access.WriteDeviceBuffer(2); },
+    };
+    for (const auto& call : calls) {
+        script->unplugged = false;
+        ASSERT_EQ(access.Open_USB_Device_By_Serial_Number("VK0001"), ft::OK);
+        lost.clear();
+        reports.clear();
+        script->unplugged = true;
+        script->goneSign = sign.problem;
+        call();
+        ASSERT_EQ(lost.size(), sign.lost ? 1u : 0u);
+        EXPECT_EQ(reports.size(), sign.lost ? 0u : 1u);
+        EXPECT_EQ(access.DeviceLoss().has_value(), sign.lost);
+        if (sign.lost) {
+            EXPECT_EQ(lost[0].kind, LinkErrorKind::DeviceLost);
+            EXPECT_EQ(lost[0].device, "/dev/ttyUSB0");
+            EXPECT_EQ(lost[0].driverStatus, ft::IO_ERROR);
+        }
+        access.CloseDevice();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signs, HangUpSigns,
+    ::testing::Values(HangUpSign{"HangUp", PortProblem::HungUp, true},
+                      HangUpSign{"NothingReadWhereDataWasReady", PortProblem::EmptyRead, true},
+                      HangUpSign{"InputOutputError", PortProblem::Gone, true},
+                      HangUpSign{"DeviceFileGone", PortProblem::NotFound, true},
+                      HangUpSign{"OtherFailure", PortProblem::Other, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The system's reason stays with the failure; a denied port is told apart.
 TEST_F(SerialPortD2xxTest, FailuresKeepThePortsOwnReason) {
     FtHandle handle = 0;
@@ -279,6 +340,19 @@ TEST_F(SerialPortD2xxTest, FailuresKeepThePortsOwnReason) {
     EXPECT_EQ(backend->lastFailure()->kind, LinkErrorKind::PermissionDenied);
     EXPECT_EQ(backend->lastFailure()->device, "/dev/ttyUSB0");
     EXPECT_EQ(backend->lastFailure()->detail, "Permission denied");
+
+    // Held by another program: busy, with the holder when the system shows it.
+    for (const auto& holder : {std::optional<PortHolder>{},
+                               std::optional<PortHolder>{PortHolder{"varkunda-cli", 4242}}}) {
+        script->failOpen = PortProblem::Busy;
+        script->holder = holder;
+        EXPECT_EQ(backend->openBySerialNumber("VK0001", handle), ft::DEVICE_NOT_OPENED);
+        ASSERT_TRUE(backend->lastFailure());
+        EXPECT_EQ(backend->lastFailure()->kind, LinkErrorKind::PortBusy);
+        EXPECT_EQ(backend->lastFailure()->device, "/dev/ttyUSB0");
+        EXPECT_EQ(backend->lastFailure()->holder, holder ? "varkunda-cli" : "");
+        EXPECT_EQ(backend->lastFailure()->holderPid, holder ? 4242 : 0);
+    }
 
     script->failOpen = PortProblem::None;
     handle = Open();

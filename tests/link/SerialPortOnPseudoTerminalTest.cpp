@@ -4,6 +4,7 @@
 #ifdef VARKUNDA_PEDAL_SIM_PATH
 
 #include "PseudoTerminalPedal.h"
+#include "frontend/BootloaderErrorText.h"
 #include "link/DeviceLink.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/StatusRequest.h"

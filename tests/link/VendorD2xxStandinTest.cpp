@@ -56,6 +56,38 @@ TEST(VendorD2xxOnStandIn, ListsOpensAndRoundTripsTheStatus) {
     EXPECT_TRUE(reports.empty());
 }
 
+// The vendor library answers the handle of a pedal pulled out with its status: the
+// editor's next poll hands the loss over, and nothing more goes to the driver.
+TEST(VendorD2xxOnStandIn, APulledPedalIsLostOnTheNextPoll) {
+    const VendorLoad loaded = VendorD2xx::Load(VARKUNDA_FTD2XX_STANDIN_PATH);
+    ASSERT_NE(loaded.library, nullptr) << (loaded.error ? loaded.error->detail : "");
+    QLibrary standin(QStringLiteral(VARKUNDA_FTD2XX_STANDIN_PATH));
+    using PedalFunction = void* (*)(unsigned);
+    const auto pedalOf = reinterpret_cast<PedalFunction>(standin.resolve("VarkundaStandin_Pedal"));
+    ASSERT_NE(pedalOf, nullptr);
+    auto* pedal = static_cast<varkunda::sim::PedalSimulator*>(pedalOf(0));
+
+    D2xxAccess access(*loaded.library);
+    std::vector<LinkError> lost;
+    access.setDeviceLostHandler([&](const LinkError& error) { lost.push_back(error); });
+    ASSERT_EQ(access.Open_USB_Device_By_Serial_Number(pedal->identity().serialNumber), ft::OK);
+    FakeLinkEnvironment environment;
+    Transport transport(access, environment, LinkLog{});
+    transport.PollDeviceInput();
+    EXPECT_TRUE(lost.empty());
+
+    pedal->unplug();
+    transport.PollDeviceInput();
+    transport.PollDeviceInput();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].kind, LinkErrorKind::DeviceLost);
+    EXPECT_EQ(lost[0].driverStatus, ft::IO_ERROR);
+    EXPECT_EQ(lost[0].call, "FT_GetQueueStatus");
+
+    EXPECT_EQ(access.CloseDevice(), ft::OK);
+    pedal->replug();
+}
+
 }  // namespace
 
 #endif  // VARKUNDA_FTD2XX_STANDIN_PATH

@@ -43,7 +43,7 @@ TEST(PresetFile, SaveWritesMarkDigitsAndSingleCarriageReturns) {
 
 TEST(PresetFile, ReadsBackWhatSaveWrote) {
     const auto result = ParsePresetFile(PresetFileBytes(kValues));
-    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.ok()) << "refused at line " << result.line;
     EXPECT_EQ(Values(result), std::vector<std::uint32_t>(kValues.begin(), kValues.end()));
     EXPECT_EQ(result.values[0].text, "00400000");
 }
@@ -62,7 +62,7 @@ TEST(PresetFile, EditedFilesReadTheSame) {
     };
     for (const auto& [name, text] : cases) {
         const auto result = ParsePresetFile(text);
-        ASSERT_TRUE(result.ok()) << name << ": " << result.error;
+        ASSERT_TRUE(result.ok()) << name << ": refused at line " << result.line;
         EXPECT_EQ(Values(result), all) << name;
     }
     EXPECT_EQ(ParsePresetFile(lowerCase).values[18].text, "abcdef01");
@@ -71,7 +71,7 @@ TEST(PresetFile, EditedFilesReadTheSame) {
 TEST(PresetFile, OlderPresetsWithoutNoiseGateLinesLoad) {
     for (std::size_t count : {17u, 18u}) {
         const auto result = ParsePresetFile(Lines(count, "\r"));
-        ASSERT_TRUE(result.ok()) << count << ": " << result.error;
+        ASSERT_TRUE(result.ok()) << count << ": refused at line " << result.line;
         EXPECT_EQ(Values(result),
                   std::vector<std::uint32_t>(kValues.begin(), kValues.begin() + count));
     }
@@ -88,21 +88,30 @@ TEST(PresetFile, MalformedFilesAreRefusedNamingTheFirstBadLine) {
     innerBlank.insert(9, "\n");  // an empty line 2
     const std::string binary("\x00\x01\xFF\xFE garbage \x7F\x80", 16);
 
-    const std::pair<std::string, std::string> cases[] = {
-        {shortLine, "line 2 holds \"0123456\", not a value of 8 hexadecimal digits"},
-        {longLine, "line 4 holds \"0007FFFFF\", not a value of 8 hexadecimal digits"},
-        {notHex, "line 3 holds \"0000XY12\", not a value of 8 hexadecimal digits"},
-        {innerBlank, "line 2 is empty; every line must hold a value of 8 hexadecimal digits"},
-        {Lines(16, "\r"), "the file ends after line 16; a preset holds 17 to 19 values"},
-        {Lines(19, "\r") + "\r00000000", "line 20 is one more than the 19 values a preset holds"},
-        {"", "the file holds no values"},
-        {"\xEF\xBB\xBF\r\n\r\n", "the file holds no values"},
-        {binary, "line 1 holds 16 characters, not a value of 8 hexadecimal digits"},
+    struct Refusal {
+        std::string text;
+        PresetFileFault fault;
+        std::size_t line;
+        std::string lineText;
     };
-    for (const auto& [text, reason] : cases) {
-        const auto result = ParsePresetFile(text);
-        EXPECT_FALSE(result.ok()) << reason;
-        EXPECT_EQ(result.error, reason);
-        EXPECT_TRUE(result.values.empty()) << reason;
+    const Refusal cases[] = {
+        {shortLine, PresetFileFault::NotAValue, 2, "0123456"},
+        {longLine, PresetFileFault::NotAValue, 4, "0007FFFFF"},
+        {notHex, PresetFileFault::NotAValue, 3, "0000XY12"},
+        {innerBlank, PresetFileFault::EmptyLine, 2, ""},
+        {Lines(16, "\r"), PresetFileFault::TooFewValues, 16, ""},
+        {Lines(19, "\r") + "\r00000000", PresetFileFault::TooManyValues, 20, ""},
+        {"", PresetFileFault::NoValues, 0, ""},
+        {"\xEF\xBB\xBF\r\n\r\n", PresetFileFault::NoValues, 0, ""},
+        {binary, PresetFileFault::NotAValue, 1, binary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto result = ParsePresetFile(c.text);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.fault, c.fault);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.lineText, c.lineText);
+        EXPECT_TRUE(result.values.empty());
     }
 }

@@ -32,6 +32,24 @@ std::optional<SerialStopBits> StopBitsOf(std::uint8_t code) {
     return std::nullopt;
 }
 
+// A port the system refuses is told apart from one another program holds.
+LinkError OpenFailure(const PortError& error, const std::string& portName) {
+    LinkError failure{.kind = LinkErrorKind::DriverCall,
+                      .driverStatus = ft::DEVICE_NOT_OPENED,
+                      .device = portName,
+                      .detail = error.text};
+    if (error.problem == PortProblem::PermissionDenied)
+        failure.kind = LinkErrorKind::PermissionDenied;
+    if (error.problem == PortProblem::Busy) {
+        failure.kind = LinkErrorKind::PortBusy;
+        if (error.holder) {
+            failure.holder = error.holder->program;
+            failure.holderPid = error.holder->pid;
+        }
+    }
+    return failure;
+}
+
 std::chrono::milliseconds WriteLimit(std::size_t count, std::uint32_t baudRate) {
     const std::uint64_t bits = static_cast<std::uint64_t>(count) * 11;  // start, 8, parity, stop
     const std::uint64_t wireMs = bits * 1000 / std::max<std::uint32_t>(baudRate, 1);
@@ -68,7 +86,7 @@ SerialPortD2xx::OpenPort* SerialPortD2xx::Find(FtHandle handle) {
 
 FtStatus SerialPortD2xx::PortFailed(const OpenPort& port, FtStatus status) {
     const PortError error = port.io->error();
-    const bool gone = error.problem == PortProblem::Gone || error.problem == PortProblem::NotFound;
+    const bool gone = MeansDeviceGone(error.problem);
     failure_ = LinkError{.kind = gone ? LinkErrorKind::DeviceLost : LinkErrorKind::DriverCall,
                          .driverStatus = status,
                          .device = port.portName,
@@ -108,13 +126,7 @@ FtStatus SerialPortD2xx::openBySerialNumber(const std::string& serial, FtHandle&
 
     OpenPort port{system_->createPort(), SerialLineConfig{}, entry->portName};
     if (!port.io->open(entry->portName)) {
-        const PortError error = port.io->error();
-        failure_ = LinkError{.kind = error.problem == PortProblem::PermissionDenied
-                                         ? LinkErrorKind::PermissionDenied
-                                         : LinkErrorKind::DriverCall,
-                             .driverStatus = ft::DEVICE_NOT_OPENED,
-                             .device = entry->portName,
-                             .detail = error.text};
+        failure_ = OpenFailure(port.io->error(), entry->portName);
         return ft::DEVICE_NOT_OPENED;
     }
     if (!port.io->configure(port.line)) {
@@ -189,7 +201,8 @@ FtStatus SerialPortD2xx::read(FtHandle handle, std::uint8_t* buffer, std::uint32
     OpenPort* port = Find(handle);
     if (!port) return ft::INVALID_HANDLE;
     const auto start = std::chrono::steady_clock::now();
-    while (bytesRead < toRead) {
+    // Asks the port at least once, so a read of nothing on a port gone fails as well.
+    for (;;) {
         const std::int64_t n = port->io->read(buffer + bytesRead, toRead - bytesRead);
         if (n < 0) {
             bytesRead = 0;

@@ -32,16 +32,34 @@ struct SerialLineConfig {
 // What went wrong with a port, in the system's terms.
 enum class PortProblem {
     None,
-    PermissionDenied,  // the system refused the port (Linux: not in the dialout group)
+    PermissionDenied,  // the system refuses this user the port (EACCES; Linux: not in dialout)
+    Busy,              // another program holds the port (its lock file, EBUSY)
     NotFound,          // no such port
-    Gone,              // the device behind the open port went away
+    // Signs of a device that went away under its open port:
+    HungUp,     // the system reports a hang-up on the port (POLLHUP)
+    EmptyRead,  // the port was ready to be read, yet the read gave nothing
+    Gone,       // a call failed as on a device that is not there (EIO)
     Other,
+};
+
+// The program that holds a port, as far as the system shows it.
+struct PortHolder {
+    std::string program;  // empty when unknown
+    long pid = 0;         // 0 when unknown
+    bool operator==(const PortHolder&) const = default;
 };
 
 struct PortError {
     PortProblem problem = PortProblem::None;
-    std::string text;  // the system's own words
+    std::string text;                    // the system's own words
+    std::optional<PortHolder> holder{};  // who holds a busy port
 };
+
+// Whether the problem says the device behind an open port is gone.
+inline bool MeansDeviceGone(PortProblem problem) {
+    return problem == PortProblem::HungUp || problem == PortProblem::EmptyRead ||
+           problem == PortProblem::Gone || problem == PortProblem::NotFound;
+}
 
 // The few things the serial-port backend needs of an open port. The QSerialPort
 // implementation is the real one; tests script a fake to produce timeouts, partial
@@ -54,12 +72,14 @@ class SerialPortIo {
     virtual bool configure(const SerialLineConfig& config) = 0;
     virtual bool clear(bool input, bool output) = 0;
     // Bytes ready to read after waiting at most `wait` for more to arrive; nothing when
-    // the port failed (unplugged).
+    // the port failed (unplugged). A port that went away stops reading for good: from
+    // then on every call fails at once and error() says why.
     virtual std::optional<std::size_t> bytesAvailable(std::chrono::milliseconds wait) = 0;
     // Reads what is ready, at most `max` bytes; -1 on failure.
     virtual std::int64_t read(std::uint8_t* out, std::size_t max) = 0;
-    // Writes all bytes, waiting at most `limit` for them to leave; the bytes that left,
-    // or -1 on failure.
+    // Writes all bytes, waiting at most `limit` for them to leave; the bytes that left
+    // (fewer when the port failed part-way, error() saying why), or -1 when it failed
+    // before any left.
     virtual std::int64_t write(const std::uint8_t* data, std::size_t count,
                                std::chrono::milliseconds limit) = 0;
     // Why the latest call on the port failed.
