@@ -2,7 +2,9 @@
 // answered by the pedal once it has installed the image.
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/ConsoleLog.h"
@@ -47,6 +49,29 @@ QString WithoutLineEnd(QString text) {
     return text;
 }
 
+// The bar of a file upload: how many of the file's bytes have crossed the line. It has
+// no Cancel: an image cut off would leave the pedal without an algorithm.
+std::unique_ptr<QProgressDialog> MakeUploadProgress(std::size_t bytes) {
+    auto progress = std::make_unique<QProgressDialog>(
+        QStringLiteral("Uploading the effect algorithm to the pedal..."), QString(), 0,
+        static_cast<int>(bytes));
+    progress->setWindowTitle(QStringLiteral("Varkunda Editor"));
+    progress->setObjectName(QStringLiteral("uploadProgress"));
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoReset(false);
+    progress->setValue(0);
+    return progress;
+}
+
+// An upload cut off part-way says how far it got.
+QString NotSentText(const varkunda::link::SendResult& sent) {
+    if (sent.bytesWritten == 0) return QStringLiteral("The algorithm was not sent");
+    return QStringLiteral("The algorithm was sent only in part (%1 of %2 bytes)")
+        .arg(sent.bytesWritten)
+        .arg(sent.bytesExpected);
+}
+
 // The file's bytes, one more than the pedal takes at most so that a larger file is seen
 // as such; nullopt, with a message, when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadAlgorithmFile(EditorContext& context,
@@ -69,7 +94,7 @@ std::optional<std::vector<std::uint8_t>> ReadAlgorithmFile(EditorContext& contex
 void FirmwareCommands::uploadSelected() {
     if (context_.dialogs.askYesNo(kUploadQuestion) == Dialogs::Answer::No) return;
     const bool answered = runAlgorithmUpload(
-        kBypassBeforeImagePause, [this] { return selectedAlgorithmMessage(); }, false);
+        kBypassBeforeImagePause, [this] { return selectedAlgorithmMessage(); }, UploadKind::BuiltIn);
     if (answered) session_.requestStatus();
 }
 
@@ -100,13 +125,15 @@ void FirmwareCommands::uploadFromFile() {
     if (context_.dialogs.askYesNo(kUploadQuestion) == Dialogs::Answer::No) return;
     const std::string message = varkunda::protocol::BytesToHexText(*bytes);
     runAlgorithmUpload(
-        kBypassBeforeFilePause, [&] { return message; }, true);
+        kBypassBeforeFilePause, [&] { return message; }, UploadKind::File);
 }
 
-// The upload's waits take the pedal's answer while the session's poll is off.
+// The upload's waits take the pedal's answer while the session's poll is off. A file may
+// take seconds to cross the line: it goes in pieces, with a bar that shows how far.
 bool FirmwareCommands::runAlgorithmUpload(
     std::chrono::milliseconds bypassPause,
-    const std::function<std::optional<std::string>()>& prepareMessage, bool logEachRead) {
+    const std::function<std::optional<std::string>()>& prepareMessage, UploadKind kind) {
+    const bool logEachRead = kind == UploadKind::File;
     const PedalSession::Exchange exchange(session_);
     const auto bypass = session_.send(varkunda::protocol::BypassMessage(true));
     if (!bypass.ok()) {
@@ -131,6 +158,13 @@ bool FirmwareCommands::runAlgorithmUpload(
         log(QStringLiteral("write to device"));
         showStatus(QStringLiteral("Uploading..."));
     };
+    std::unique_ptr<QProgressDialog> progress;
+    if (kind == UploadKind::File) {
+        progress = MakeUploadProgress(message->size() / 2);
+        hooks.written = [&progress](std::size_t written, std::size_t) {
+            progress->setValue(static_cast<int>(written));
+        };
+    }
     std::vector<std::uint8_t> answer;
     hooks.read = [&](std::span<const std::uint8_t> bytes) {
         answer.insert(answer.end(), bytes.begin(), bytes.end());
@@ -142,6 +176,7 @@ bool FirmwareCommands::runAlgorithmUpload(
                 QString::number(bytes.size()));
     };
     const auto result = varkunda::link::UploadAlgorithm(session_.transport(), *message, hooks);
+    progress.reset();
     if (result.ok()) {
         // The read that found the line quiet.
         if (logEachRead) log(QStringLiteral("num of bytes received from device: 0"));
@@ -149,8 +184,7 @@ bool FirmwareCommands::runAlgorithmUpload(
     }
     showStatus(kUploadFailed);
     if (!result.sent.ok())
-        ReportSendFailure(context_, session_, QStringLiteral("The algorithm was not sent"),
-                          result.sent);
+        ReportSendFailure(context_, session_, NotSentText(result.sent), result.sent);
     else
         log(LinkErrorText(*result.error));
     return false;

@@ -45,14 +45,17 @@ public:
     void eraseSettings();
 
 private:
+    enum class UploadKind { BuiltIn, File };
+
     void enterBootloader();
     void showUpgradeMode();
     // One algorithm upload after the question: bypass and its pause, reports on, the
-    // message `prepareMessage` gives (nothing sent when it gives none)
+    // message `prepareMessage` gives (nothing sent when it gives none), a file's with the
+    // console line of each read and a progress bar,
     // and the bounded wait for the answer. True when the pedal answered.
     bool runAlgorithmUpload(std::chrono::milliseconds bypassPause,
                             const std::function<std::optional<std::string>()>& prepareMessage,
-                            bool logEachRead);
+                            UploadKind kind);
     // The selected effect's image as hex text, with the console lines that go with it.
     std::optional<std::string> selectedAlgorithmMessage();
     bool savePresetBeforeErase(bool requestAccepted);

@@ -9,7 +9,7 @@ namespace varkunda::link {
 // Where the link writes its diagnostics: the debug console in the editor, standard
 // output in a command-line tool, a recorder in tests. Unset callbacks drop the text.
 struct LinkLog {
-    // One new line of the log that scrolls the console to its end (ConsolePrint).
+    // One new line of the log that scrolls the console to its end.
     std::function<void(const std::string& line)> print;
     // One new line appended without scrolling the console.
     std::function<void(const std::string& line)> appendDirect;

@@ -1,9 +1,12 @@
 // "Upload Selected" and File > "Load Effect From File" against the software pedal.
+#include <QApplication>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 
 #include "ControlStates.h"
 #include "PedalFixture.h"
 #include "core/EffectCatalogue.h"
+#include "session/SessionTexts.h"
 
 namespace pedal_test {
 namespace {
@@ -189,6 +192,61 @@ TEST_F(AlgorithmUploads, ABadDatFileIsRefusedWithItsReasonAndNothingIsSent) {
     ASSERT_EQ(dialogs().messages.size(), 1);
     EXPECT_TRUE(dialogs().messages[0].startsWith("The effect file could not be read"));
     EXPECT_TRUE(writes().empty());
+}
+
+// The progress bar of a file upload, while it is up.
+QProgressDialog* UploadProgress() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* bar = qobject_cast<QProgressDialog*>(window); bar && bar->isVisible()) return bar;
+    return nullptr;
+}
+
+// A file takes seconds to cross the line: a bar shows how far it got, and the status
+// line says nothing of the upload until the pedal answers it.
+TEST_F(AlgorithmUploads, AFileShowsHowFarItGotAndOnlyThePedalsAnswer) {
+    const Bytes message = Message(5000, 5000);
+    dialogs().openFileNames = {datFile("big.dat", message)};
+    std::vector<int> progress;
+    QStringList statusWhileSending;
+    editor.editor.linkEnvironment.onSleep = [&](std::chrono::milliseconds) {
+        if (QProgressDialog* bar = UploadProgress()) {
+            progress.push_back(bar->value());
+            statusWhileSending << editor.label("status");
+        }
+    };
+    loadEffectFromFile();
+
+    Bytes received;
+    for (const Bytes& write : writes()) received.insert(received.end(), write.begin(), write.end());
+    Bytes expected = {0x0D, 0x01};
+    expected.insert(expected.end(), message.begin(), message.end());
+    EXPECT_EQ(received, expected);
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GT(progress.back(), 0);
+    EXPECT_LE(progress.back(), 5000);
+    EXPECT_FALSE(statusWhileSending.contains("Upload Failed"));
+    EXPECT_EQ(UploadProgress(), nullptr);
+    EXPECT_EQ(editor.label("status"), "Upload OK");
+    EXPECT_TRUE(editor.consoleSinceMark().contains("5000 Bytes Sent ..."));
+}
+
+// A pedal pulled out part-way: the one message is that it is gone, and the console says
+// how much of the file reached it, never that all of it did.
+TEST_F(AlgorithmUploads, AFileCutOffPartWaySaysHowMuchLeft) {
+    const Bytes message = Message(5000, 5000);
+    dialogs().openFileNames = {datFile("big.dat", message)};
+    editor.pedal().injectFault(Fault::UnplugAfterBytes, 2 + 3000);
+    loadEffectFromFile();
+
+    EXPECT_EQ(dialogs().messages, QStringList{session_text::kDeviceLost});
+    const QStringList console = editor.consoleSinceMark();
+    EXPECT_FALSE(console.contains("5000 Bytes Sent ..."));
+    EXPECT_TRUE(std::any_of(console.begin(), console.end(), [](const QString& line) {
+        return line.startsWith("The algorithm was sent only in part (3000 of 5000 bytes)");
+    })) << console.join("\n").toStdString();
+    EXPECT_EQ(editor.label("status"), "Upload Failed");
+    EXPECT_EQ(UploadProgress(), nullptr);
 }
 
 TEST_F(AlgorithmUploads, CancellingTheFileDialogSendsNothing) {
