@@ -42,7 +42,7 @@ public:
         services.folders = &folders;
         services.resources = &resources;
         services.shell = &shell;
-        services.linkEnvironment = &linkEnvironment;
+        services.linkEnvironment = realTimeEnvironment ? realTimeEnvironment : &linkEnvironment;
         http_ = std::make_unique<QtHttpClient>(httpTimeLimit);
         services.http = http ? http : http_.get();
         services.updateServer = updateServer;
@@ -98,6 +98,8 @@ public:
     // The waits for the pedal and the fixed pauses run on a clock that moves only when
     // they pause; `sleeps` lists the pauses in milliseconds.
     varkunda::link::FakeLinkEnvironment linkEnvironment;
+    // Replaces the fake clock where the pedal is a real program on a real port.
+    varkunda::link::LinkEnvironment* realTimeEnvironment = nullptr;
     QString updateServer;
     bool runWebVersionCheck = false;
     std::optional<QString> editorVersion;
