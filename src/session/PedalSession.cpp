@@ -192,10 +192,17 @@ bool PedalSession::link() {
     return true;
 }
 
+// The handshake waits for the bootloader's answer: an exchange, whose driver failures (a
+// port that cannot carry the bootloader's parity) go to the console, and whose outcome
+// is the one message.
 vlink::LinkOpenResult PedalSession::openDevice(bool bootloaderHandshake) {
-    const auto result = vlink::OpenDeviceLink(*transport_, identity_.serial.toLatin1().toStdString(),
-                                             bootloaderHandshake);
+    auto result =
+        vlink::OpenDeviceLink(*transport_, identity_.serial.toLatin1().toStdString(), false);
     if (!result.opened()) showLinkFailure(*result.error);
+    if (result.opened() && bootloaderHandshake) {
+        const Exchange handshake(*this);
+        result.bootloaderAnswer = vlink::BootloaderHandshake(*transport_);
+    }
     if (bootloaderHandshake)
         showMessage(result.bootloaderConnected() ? session_text::kBootloaderLinked
                                                  : session_text::kBootloaderFailed);

@@ -118,7 +118,8 @@ TEST_F(OverPseudoTerminal, ALegacyLinkToARunningPedalLeavesALineTheNextPedalLink
     session().armBootloaderLink(true);
     link();
 
-    EXPECT_TRUE(dialogs().messages.contains(session_text::kBootloaderFailed));
+    // One message for the one event, though the terminal refused the bootloader's parity.
+    EXPECT_EQ(dialogs().messages, QStringList{session_text::kBootloaderFailed});
     EXPECT_EQ(session().state(), State::Linked);
     EXPECT_EQ(firmwareLabel(), "Device Firmware: 13");
 
