@@ -142,7 +142,7 @@ TEST_F(EffectWindowShow, ControlTableGivesEveryParameterOneControlThatSendsIt) {
     EXPECT_EQ(addresses.size(), varkunda::protocol::kParameterCount);
 }
 
-TEST_F(EffectWindowShow, EnableWindowControlsSwitchesEveryControl) {
+TEST_F(EffectWindowShow, EnablingTheControlsSwitchesEveryControl) {
     window->enableControls(false);
     for (QWidget* child : window->findChildren<QWidget*>())
         EXPECT_FALSE(child->isEnabled()) << child->objectName().toStdString();

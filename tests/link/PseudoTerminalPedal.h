@@ -4,6 +4,8 @@
 // the real clock for talking to it.
 #ifdef VARKUNDA_PEDAL_SIM_PATH
 
+#include <sys/resource.h>
+
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
@@ -31,6 +33,16 @@ class ShortPauseEnvironment final : public LinkEnvironment {
   private:
     QtLinkEnvironment real_;
 };
+
+// The processor time this process has used so far: a process that waits on a port
+// that went away must not spin.
+inline std::chrono::microseconds ProcessCpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec;
+    const auto micros = usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    return std::chrono::seconds(seconds) + std::chrono::microseconds(micros);
+}
 
 // The software pedal served on a pseudo-terminal by its own program.
 class PedalSimProcess {

@@ -29,14 +29,6 @@ namespace {
 // The editor's reply timer.
 constexpr auto kPollInterval = 50ms;
 
-std::chrono::microseconds ProcessCpuTime() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec;
-    const auto micros = usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-    return std::chrono::seconds(seconds) + std::chrono::microseconds(micros);
-}
-
 // A linked port on the software pedal's terminal, with the device-lost handler noting
 // when it was told.
 class LinkedTerminal : public ::testing::Test {

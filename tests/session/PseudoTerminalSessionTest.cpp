@@ -5,8 +5,6 @@
 
 #ifdef VARKUNDA_PEDAL_SIM_PATH
 
-#include <sys/resource.h>
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,14 +21,6 @@ namespace {
 using varkunda::link::PedalSimProcess;
 using State = PedalSession::State;
 using namespace std::chrono_literals;
-
-std::chrono::microseconds CpuTime() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec;
-    const auto micros = usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-    return std::chrono::seconds(seconds) + std::chrono::microseconds(micros);
-}
 
 // The editor on the serial ports with one port named on its command line: a link that a
 // test points at one pedal program's terminal after another, as a player plugs one
@@ -85,9 +75,9 @@ TEST_F(OverPseudoTerminal, APedalPulledOutWhileIdleIsNoticedWithinASecondAndTheE
     EXPECT_EQ(firmwareLabel(), "Device Firmware:");
 
     // Nothing spins on the hung-up terminal: the process mostly sleeps.
-    const auto cpuBefore = CpuTime();
+    const auto cpuBefore = varkunda::link::ProcessCpuTime();
     QTest::qWait(500);
-    EXPECT_LT(CpuTime() - cpuBefore, 125ms);
+    EXPECT_LT(varkunda::link::ProcessCpuTime() - cpuBefore, 125ms);
 }
 
 TEST_F(OverPseudoTerminal, APortHeldByAnotherProgramIsNamedBusyNotDenied) {
