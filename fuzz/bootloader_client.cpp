@@ -16,6 +16,7 @@
 #include "FakeD2xx.h"
 #include "FuzzCheck.h"
 #include "link/BootloaderClient.h"
+#include "frontend/BootloaderErrorText.h"
 #include "link/FirmwareUpgrade.h"
 
 using namespace varkunda::link;
