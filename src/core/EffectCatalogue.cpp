@@ -66,12 +66,14 @@ bool EffectCatalogue::loadSelected() {
     return true;
 }
 
+// The name and the image change together: after a failed load both are still those of
+// the effect loaded before, never a new name over an old image.
 bool EffectCatalogue::loadImage(const QString& effectName) {
-    loadedName_ = effectName;
     const QString resourceName = ResourceNameOf(effectName);
     log(QStringLiteral("resource name: ") + resourceName);
     auto lines = LoadResourceLines(context_, resourceName);
     if (!lines) return false;
+    loadedName_ = effectName;
     imageLines_ = *lines;
     return true;
 }

@@ -35,7 +35,8 @@ public:
 
     // Loads the selected entry's image; false when none is selected or it cannot be loaded.
     bool loadSelected();
-    // Loads the image of the effect named; false, with a message, when there is none.
+    // Loads the image of the effect named; false, with a message, when there is none, and
+    // then the effect loaded before stays the loaded one.
     bool loadImage(const QString& effectName);
 
     // The effect whose image was loaded last, and that image's lines (line 0 is the

@@ -109,6 +109,7 @@ TEST(EffectList, FailedLoadKeepsTheImageLoadedBefore) {
 
     EXPECT_FALSE(catalogue.loadImage("Varkunda TZ5 0099"));
     EXPECT_EQ(catalogue.imageText().size(), 8704);
+    EXPECT_EQ(catalogue.loadedName(), "Varkunda TZ5 0014") << "the name goes with its image";
     EXPECT_EQ(editor.dialogs.messages.size(), 1);
 }
 

@@ -56,8 +56,7 @@ TEST_F(EffectWindowShow, ImageWithoutACompleteAddressTableIsReportedAndChangesNo
 // An effect whose image is missing was chosen while the window was open.
 TEST_F(EffectWindowShow, MissingImageIsReportedAndKeepsTheLoadedLines) {
     const QStringList before = app.catalogue().imageLines();
-    ASSERT_FALSE(app.catalogue().loadImage("Varkunda TZ5 0099"));
-    dialogs.clear();
+    harness.resources.remove("VARKUNDA_TZ5_0014");  // the image is gone when it shows again
     window->hide();
     window->show();
 
