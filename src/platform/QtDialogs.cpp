@@ -9,22 +9,14 @@ namespace {
 // The window-title suffix Qt adds for a display name is not wanted, so the title is
 // given here.
 QString dialogTitle() { return QStringLiteral("Varkunda Editor"); }
-
-// A box belongs to the window the player is in, unless that window takes no input just
-// then (it waits for the pedal): a box parented to a disabled window is disabled too and
-// could never be answered, so it stands on its own instead.
-QWidget* dialogParent() {
-    QWidget* active = QApplication::activeWindow();
-    return active && active->isEnabled() ? active : nullptr;
-}
 }  // namespace
 
 void QtDialogs::showMessage(const QString& text) {
-    QMessageBox::information(dialogParent(), dialogTitle(), text, QMessageBox::Ok);
+    QMessageBox::information(QApplication::activeWindow(), dialogTitle(), text, QMessageBox::Ok);
 }
 
 Dialogs::Answer QtDialogs::askYesNo(const QString& question) {
-    const auto button = QMessageBox::question(dialogParent(), dialogTitle(), question,
+    const auto button = QMessageBox::question(QApplication::activeWindow(), dialogTitle(), question,
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return button == QMessageBox::No ? Answer::No : Answer::Yes;
 }
@@ -32,7 +24,7 @@ Dialogs::Answer QtDialogs::askYesNo(const QString& question) {
 Dialogs::Answer QtDialogs::askYesNoWithCheckBox(const QString& question,
                                                 const QString& checkBoxText, bool& checked) {
     QMessageBox box(QMessageBox::Question, dialogTitle(), question,
-                    QMessageBox::Yes | QMessageBox::No, dialogParent());
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
     auto* checkBox = new QCheckBox(checkBoxText, &box);
     checkBox->setChecked(checked);
@@ -44,10 +36,10 @@ Dialogs::Answer QtDialogs::askYesNoWithCheckBox(const QString& question,
 
 QString QtDialogs::openFileName(const QString& caption, const QString& folder,
                                 const QString& filter) {
-    return QFileDialog::getOpenFileName(dialogParent(), caption, folder, filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
 QString QtDialogs::saveFileName(const QString& caption, const QString& folder,
                                 const QString& filter) {
-    return QFileDialog::getSaveFileName(dialogParent(), caption, folder, filter);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
 }

@@ -92,7 +92,6 @@ void PedalSession::setLineMode(vlink::LineMode mode) {
 }
 
 void PedalSession::enterControlState(EditorState state) {
-    controlState_ = state;
     emit controlStateEntered(state);
 }
 
@@ -236,7 +235,6 @@ void PedalSession::unlink() {
 void PedalSession::goUnlinked() {
     identity_.forgetReply();
     statusLine_.clear();
-    access_->SetLineParameters(vlink::LineMode::NormalLine);
     setState(State::DeviceFound);
     enterControlState(EditorState::Unlinked);
     emit unlinked();
@@ -413,7 +411,6 @@ void PedalSession::endUpgradeRun() {
     if (state_ != State::Linked) return;
     requestStatus();
     enterControlState(EditorState::UpgradeFinished);
-    emit upgradeFinished();
 }
 
 void PedalSession::quitWhenUpgradeEnds() { quitAfterUpgrade_ = true; }

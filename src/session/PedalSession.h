@@ -73,7 +73,6 @@ public:
     const QString& serialsAtStartup() const { return serialsAtStartup_; }
     // The newest firmware built into the editor, which it requires on the pedal.
     unsigned requiredFirmware() const;
-    EditorState controlState() const { return controlState_; }
 
     varkunda::link::D2xxAccess& access() { return *access_; }
     varkunda::link::Transport& transport() { return *transport_; }
@@ -201,8 +200,6 @@ signals:
     void exchangeStarted();
     void exchangeFinished();
     void bootloaderLinkArmedChanged(bool armed);
-    // A firmware upgrade went through and the pedal was read again.
-    void upgradeFinished();
     // The editor may close now: the run it waited for has ended.
     void quitRequested();
 
@@ -232,7 +229,6 @@ private:
     StatusLine statusLine_;
 
     State state_ = State::NoDevice;
-    EditorState controlState_ = EditorState::NoDevice;
     PedalIdentity identity_;
     QString serialsAtStartup_;
     bool bootloaderLinkArmed_ = false;
