@@ -10,6 +10,7 @@
 #include "frontend/PresetFileText.h"
 #include "link/EepromTools.h"
 #include "protocol/Messages.h"
+#include "protocol/ParameterValues.h"
 #include "protocol/PresetFile.h"
 
 namespace varkunda::cli {
@@ -37,26 +38,6 @@ int SendOne(CommandContext& context, const std::string& message,
     auto session = PedalSession::CreateLinked(context, status);
     if (!session) return status;
     return session->Send(message, purge).value_or(exitstatus::kDone);
-}
-
-// The word the effect window sends for a value loaded from a preset: the value itself for
-// a dial with a fraction; the dial's angle for one counted in steps; a switch or list entry
-// as shown, and nothing when the window would leave it as it was.
-std::optional<std::uint32_t> LoadedWord(std::size_t parameter, std::uint32_t value) {
-    const protocol::ParameterInfo& info = protocol::kParameterInfo.at(parameter);
-    switch (info.kind) {
-        case protocol::ParameterKind::Dial:
-            if (info.fullScale == protocol::kDialFullScale) return value;
-            return protocol::DialAngleToValue(protocol::ValueToDialAngle(value, info.fullScale));
-        case protocol::ParameterKind::PitchTable:
-            if (!protocol::PitchTableIndex(value)) return std::nullopt;
-            return value;
-        default: {
-            const auto on = protocol::DecodeSwitch(info.kind, value);
-            if (!on) return std::nullopt;
-            return protocol::EncodeSwitch(info.kind, *on);
-        }
-    }
 }
 
 std::optional<int> WritePreset(CommandContext& context, const QString& path,
@@ -98,7 +79,8 @@ int PresetLoad(CommandContext& context, const QString& path) {
     auto session = PedalSession::CreateLinked(context, status);
     if (!session) return status;
     for (std::size_t i = 0; i < preset.values.size(); ++i) {
-        const auto word = LoadedWord(i, preset.values[i].value);
+        // The file was checked as a whole: every value is one its parameter holds.
+        const auto word = protocol::WordToSend(i, preset.values[i].value);
         if (!word) continue;
         const auto address =
             (*addresses)[static_cast<std::size_t>(protocol::kParameterInfo[i].slot)];
@@ -115,8 +97,9 @@ int SetCommand(CommandContext& context, const QStringList& arguments) {
     if (auto end = ParseCommand(
             context, parser,
             {QStringLiteral("set"),
-             QStringLiteral("Sets one parameter: VALUE as the window shows it (45, on, +7) or "
-                            "raw:0xHHHHHHHH."),
+             QStringLiteral("Sets one parameter: VALUE on its scale as get shows it (a level "
+                            "0-1023, a step, on/off, a pitch -12..+12) or raw:0xHHHHHHHH, a "
+                            "word the pedal reports for it."),
              {QStringLiteral("NAME"), QStringLiteral("VALUE")}},
             arguments))
         return *end;

@@ -5,6 +5,7 @@
 
 #include "cli/ParameterText.h"
 #include "protocol/Messages.h"
+#include "protocol/ParameterValues.h"
 
 namespace varkunda::cli {
 
@@ -68,10 +69,18 @@ QString RawText(std::uint32_t value) {
            QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+// "value" is the player's value as a number (a switch as true or false), null for a word
+// the parameter cannot hold; "shown" is the same value as text.
 QJsonObject ParameterJson(std::size_t parameter, std::uint32_t value) {
+    QJsonValue playerValue = QJsonValue::Null;
+    if (const auto number = PlayerValueOf(parameter, value))
+        playerValue = protocol::ScaleOf(parameter) == protocol::ValueScale::OnOff
+                          ? QJsonValue(*number == 1)
+                          : QJsonValue(*number);
     return {{QStringLiteral("name"), QLatin1String(protocol::kParameterInfo.at(parameter).name)},
             {QStringLiteral("raw"), RawText(value)},
-            {QStringLiteral("shown"), ShownValue(parameter, value)}};
+            {QStringLiteral("shown"), ShownValue(parameter, value)},
+            {QStringLiteral("value"), playerValue}};
 }
 
 QStringList StatusLines(const protocol::StatusReply& reply, const QString& serial,

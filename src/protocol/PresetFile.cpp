@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "protocol/HexText.h"
+#include "protocol/ParameterValues.h"
 
 namespace varkunda::protocol {
 namespace {
@@ -77,6 +78,15 @@ PresetReadResult ParsePresetFile(std::string_view bytes) {
     }
     if (lines.size() < kFewestPresetValues)
         return Refused(PresetFileFault::TooFewValues, lines.size());
+    // A line missing in the middle moves every later value onto the parameter before
+    // its own; a word that parameter cannot hold shows it.
+    for (std::size_t i = 0; i < result.values.size(); ++i) {
+        if (IsValidWord(i, result.values[i].value)) continue;
+        PresetReadResult refused = Refused(PresetFileFault::NotForParameter, i + 1,
+                                           result.values[i].text);
+        refused.valueCount = result.values.size();
+        return refused;
+    }
     return result;
 }
 

@@ -35,6 +35,7 @@ enum class PresetFileFault {
     NotAValue,      // `line` holds `lineText`, not a value of 8 hexadecimal digits
     TooManyValues,  // `line` is one more than the kMostPresetValues values a preset holds
     TooFewValues,   // the file ends after `line`, short of kFewestPresetValues values
+    NotForParameter,  // `line` holds `lineText`, a word its parameter cannot hold
 };
 
 struct PresetReadResult {
@@ -42,13 +43,15 @@ struct PresetReadResult {
     std::optional<PresetFileFault> fault;  // why the file is refused; empty when it is not
     std::size_t line = 0;                  // the line concerned, counted from 1
     std::string lineText;                  // that line, blanks around it taken off
+    std::size_t valueCount = 0;            // the values the file holds (NotForParameter)
     bool ok() const { return !fault; }
 };
 
 // Reads the values line by line. Lines end at CR, LF or CR LF; the byte-order mark is
 // optional; blanks around a value and blank lines at the end are ignored; lower-case
 // digits are accepted. Anything but 17, 18 or 19 values of exactly 8 hexadecimal
-// digits is refused as a whole.
+// digits, or a value its parameter cannot hold (line n holds the parameter of index
+// n - 1), is refused as a whole.
 PresetReadResult ParsePresetFile(std::string_view bytes);
 
 }  // namespace varkunda::protocol

@@ -49,18 +49,15 @@ TEST_F(CliCommands, StatusPrintsEveryParameterAndAsksOnce) {
     EXPECT_EQ(status["range"].toString(), "standard");
 }
 
-TEST_F(CliCommands, GetPrintsRawValueAndWhatTheWindowShows) {
+TEST_F(CliCommands, GetPrintsTheRawWordAndThePlayersValue) {
     pedal().state().parameters[protocol::param::kDry] = protocol::DialAngleToValue(45);
     pedal().state().parameters[protocol::param::kSplit] = 1;
     const auto dry = Run({"get", "dry"});
     EXPECT_EQ(dry.status, exitstatus::kDone);
-    const std::uint32_t value = protocol::DialAngleToValue(45);
-    const int shown = protocol::ValueToDialAngle(value, protocol::kDialFullScale);
-    EXPECT_EQ(dry.out.toStdString(),
-              "0x" + QString("%1").arg(value, 8, 16, QChar(u'0')).toUpper().toStdString() + "\t" +
-                  std::to_string(shown) + "°\n");
+    EXPECT_EQ(dry.out, "0x00552000\t681\n");  // the dial at 45 degrees sends level 681
     const auto split = Run({"get", "Split", "--json"});
     EXPECT_EQ(Json(split.out).object()["shown"].toString(), "on");
+    EXPECT_EQ(Json(split.out).object()["value"].toBool(), true);
     EXPECT_EQ(Json(split.out).object()["raw"].toString(), "0x00000001");
 }
 
@@ -73,15 +70,17 @@ struct SetCase {
 
 TEST_F(CliCommands, SetSendsTheWordTheWindowWouldSend) {
     const SetCase cases[] = {
-        {"Dry", "45", protocol::param::kDry, protocol::DialAngleToValue(45)},
-        {"dry hpf", "-150°", protocol::param::kDryHpf, protocol::DialAngleToValue(-150)},
-        {"Low Pass", "180", protocol::param::kLowPass, protocol::DialAngleToValue(180)},
+        {"Dry", "512", protocol::param::kDry, 0x400000},
+        {"dry hpf", "45", protocol::param::kDryHpf, 45 * 0x2000},
+        {"Low Pass", "12", protocol::param::kLowPass, protocol::DialAngleToValue(90)},
+        // The step as status reports it sets that step.
+        {"Low Pass", "raw:0x0000000C", protocol::param::kLowPass, protocol::DialAngleToValue(90)},
         {"Wave", "on", protocol::param::kWave, protocol::kWaveOnValue},
         {"Split", "OFF", protocol::param::kSplit, 0},
         {"Noise Gate Status", "on", protocol::param::kNoiseGateStatus, 1},
         {"1st Harmonic Pitch", "-12", protocol::param::kHarmonicPitch, 0x200000},
         {"1st Harmonic Pitch", "+12", protocol::param::kHarmonicPitch, 0x800000},
-        {"Input Level", "raw:0x00123456", protocol::param::kInputLevel, 0x123456},
+        {"Input Level", "raw:0x00124000", protocol::param::kInputLevel, 0x124000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.value);
@@ -91,9 +90,8 @@ TEST_F(CliCommands, SetSendsTheWordTheWindowWouldSend) {
         EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
         EXPECT_EQ(wire(), protocol::SetParameterMessage(AddressOf(c.parameter), c.sent));
         // The pedal keeps the dials it counts in steps as a step number.
-        if (protocol::kParameterInfo[c.parameter].fullScale == protocol::kDialFullScale) {
-            EXPECT_EQ(pedal().state().parameters[c.parameter], c.sent);
-        }
+        const std::uint32_t kept = c.parameter == protocol::param::kLowPass ? 12 : c.sent;
+        EXPECT_EQ(pedal().state().parameters[c.parameter], kept);
     }
 }
 
@@ -104,9 +102,13 @@ TEST_F(CliCommands, BadArgumentsGiveOneLineAndSendNothing) {
     } cases[] = {
         {{"set", "Volume", "45"}, exitstatus::kUsage},
         {{"get", "Volume"}, exitstatus::kUsage},
-        {{"set", "Dry", "-90"}, exitstatus::kUsage},  // the dead zone
-        {{"set", "Dry", "181"}, exitstatus::kUsage},
+        {{"set", "Dry", "-90"}, exitstatus::kUsage},
+        {{"set", "Dry", "1024"}, exitstatus::kUsage},
+        {{"set", "Dry", "45°"}, exitstatus::kUsage},
+        {{"set", "Low Pass", "25"}, exitstatus::kUsage},
         {{"set", "Dry", "raw:0x00800000"}, exitstatus::kUsage},
+        {{"set", "Dry", "raw:0xFFFFFFFF"}, exitstatus::kUsage},
+        {{"set", "Sub Mix", "raw:0x00400001"}, exitstatus::kUsage},
         {{"set", "Dry", "raw:0x123456789"}, exitstatus::kUsage},
         {{"set", "Wave", "raw:0x00000001"}, exitstatus::kUsage},
         {{"set", "Split", "maybe"}, exitstatus::kUsage},
@@ -174,7 +176,7 @@ TEST_F(CliCommands, SaveStoresThePedalsAssignableValues) {
 TEST_F(CliCommands, PresetSaveWritesTheFileAndLoadSendsItBack) {
     QTemporaryDir folder;
     const QString path = folder.filePath("sound.txt");
-    pedal().state().parameters[protocol::param::kDry] = 0x123456;
+    pedal().state().parameters[protocol::param::kDry] = 0x124000;
     pedal().state().parameters[protocol::param::kNoiseGateStatus] = 1;
     const auto saved = pedal().state().parameters;
     ASSERT_EQ(Run({"preset", "save", path}).status, exitstatus::kDone);
@@ -186,10 +188,10 @@ TEST_F(CliCommands, PresetSaveWritesTheFileAndLoadSendsItBack) {
     ASSERT_EQ(Run({"set", "Noise Gate Status", "off"}).status, exitstatus::kDone);
     pedal().clearWireLog();
     ASSERT_EQ(Run({"preset", "load", path}).status, exitstatus::kDone);
-    EXPECT_EQ(pedal().state().parameters[protocol::param::kDry], 0x123456u);
+    EXPECT_EQ(pedal().state().parameters[protocol::param::kDry], 0x124000u);
     EXPECT_EQ(pedal().state().parameters[protocol::param::kNoiseGateStatus], 1u);
     EXPECT_TRUE(wire().starts_with(
-        protocol::SetParameterMessage(AddressOf(protocol::param::kDry), 0x123456)));
+        protocol::SetParameterMessage(AddressOf(protocol::param::kDry), 0x124000)));
 }
 
 TEST_F(CliCommands, BadPresetFilesAreRefusedBeforeAnythingIsSent) {

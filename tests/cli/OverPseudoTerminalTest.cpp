@@ -58,10 +58,10 @@ TEST_F(CliOverPseudoTerminal, StatusSetAndPresetRoundTrip) {
     QTemporaryDir folder;
     const QString preset = folder.filePath("before.txt");
     ASSERT_EQ(Run({"preset", "save", preset}).status, exitstatus::kDone);
-    const auto set = Run({"set", "Dry", "raw:0x00123456"});
+    const auto set = Run({"set", "Dry", "raw:0x00124000"});
     EXPECT_EQ(set.status, exitstatus::kDone) << set.err.toStdString();
     EXPECT_TRUE(set.err.isEmpty());
-    EXPECT_TRUE(Run({"get", "Dry"}).out.startsWith("0x00123456\t"));
+    EXPECT_TRUE(Run({"get", "Dry"}).out.startsWith("0x00124000\t"));
 
     ASSERT_EQ(Run({"preset", "load", preset}).status, exitstatus::kDone);
     QFile saved(preset);

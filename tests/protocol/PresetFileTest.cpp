@@ -12,9 +12,9 @@ using namespace varkunda::protocol;
 namespace {
 
 constexpr std::array<std::uint32_t, 19> kValues = {
-    0x00400000, 0x00123456, 0x00000000, 0x007FFFFF, 0x00600000, 0x0000000C, 0x00000003,
-    0x00200000, 0x00000001, 0x00000016, 0x00654321, 0xFFF40000, 0x00100000, 0x00000001,
-    0x00000000, 0x00333333, 0x00000001, 0x00000001, 0xABCDEF01};
+    0x00400000, 0x00124000, 0x00000000, 0x007FE000, 0x00600000, 0x0000000C, 0x00000003,
+    0x00200000, 0x00000001, 0x00000016, 0x00654000, 0x00455558, 0x00100000, 0x00000001,
+    0x00000000, 0x00332000, 0x00000001, 0x00000001, 0x007DE000};
 
 std::vector<std::uint32_t> Values(const PresetReadResult& result) {
     std::vector<std::uint32_t> values;
@@ -35,8 +35,8 @@ TEST(PresetFile, SaveWritesMarkDigitsAndSingleCarriageReturns) {
     const std::string bytes = PresetFileBytes(kValues);
     ASSERT_EQ(bytes.size(), 173u);
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_EQ(bytes.substr(3, 20), "00400000\r00123456\r00");
-    EXPECT_EQ(bytes.substr(165), "ABCDEF01");
+    EXPECT_EQ(bytes.substr(3, 20), "00400000\r00124000\r00");
+    EXPECT_EQ(bytes.substr(165), "007DE000");
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 18);
     EXPECT_EQ(bytes.find('\n'), std::string::npos);
 }
@@ -65,7 +65,7 @@ TEST(PresetFile, EditedFilesReadTheSame) {
         ASSERT_TRUE(result.ok()) << name << ": refused at line " << result.line;
         EXPECT_EQ(Values(result), all) << name;
     }
-    EXPECT_EQ(ParsePresetFile(lowerCase).values[18].text, "abcdef01");
+    EXPECT_EQ(ParsePresetFile(lowerCase).values[18].text, "007de000");
 }
 
 TEST(PresetFile, OlderPresetsWithoutNoiseGateLinesLoad) {
@@ -95,8 +95,8 @@ TEST(PresetFile, MalformedFilesAreRefusedNamingTheFirstBadLine) {
         std::string lineText;
     };
     const Refusal cases[] = {
-        {shortLine, PresetFileFault::NotAValue, 2, "0123456"},
-        {longLine, PresetFileFault::NotAValue, 4, "0007FFFFF"},
+        {shortLine, PresetFileFault::NotAValue, 2, "0124000"},
+        {longLine, PresetFileFault::NotAValue, 4, "0007FE000"},
         {notHex, PresetFileFault::NotAValue, 3, "0000XY12"},
         {innerBlank, PresetFileFault::EmptyLine, 2, ""},
         {Lines(16, "\r"), PresetFileFault::TooFewValues, 16, ""},
@@ -114,4 +114,42 @@ TEST(PresetFile, MalformedFilesAreRefusedNamingTheFirstBadLine) {
         EXPECT_EQ(result.lineText, c.lineText);
         EXPECT_TRUE(result.values.empty());
     }
+}
+
+// Each value must be one its parameter can hold; a line lost in the middle of a file moves
+// later values onto the wrong parameters and is caught where they stop fitting.
+TEST(PresetFile, ValuesTheirParametersCannotHoldAreRefusedNamingTheLine) {
+    const auto withLine = [](std::size_t line, const std::string& digits) {
+        std::string text = Lines(19, "\r\n");
+        text.replace((line - 1) * 10, 8, digits);
+        return text;
+    };
+    std::string lineThreeDeleted = Lines(19, "\r");
+    lineThreeDeleted.erase(18, 9);
+    struct Refusal {
+        const char* name;
+        std::string text;
+        std::size_t line;
+        std::size_t valueCount;
+    };
+    const Refusal cases[] = {
+        {"Dry past full scale", withLine(1, "FFFFFFFF"), 1, 19},
+        {"-1 Oct past full scale", withLine(3, "7FFFFFFF"), 3, 19},
+        {"Sub Mix between levels", withLine(2, "00400001"), 2, 19},
+        {"Wave word", withLine(5, "12345678"), 5, 19},
+        {"Split word", withLine(9, "00000002"), 9, 19},
+        {"Low Pass step", withLine(6, "00000019"), 6, 19},
+        {"pitch between entries", withLine(12, "00400001"), 12, 19},
+        {"line 3 deleted", lineThreeDeleted, 5, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = ParsePresetFile(c.text);
+        EXPECT_EQ(result.fault, PresetFileFault::NotForParameter);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.valueCount, c.valueCount);
+        EXPECT_TRUE(result.values.empty());
+    }
+    // A stepped dial holds a step as the pedal reports it or the word a dial sent.
+    EXPECT_TRUE(ParsePresetFile(withLine(6, "003FC000")).ok());
 }
