@@ -1,8 +1,10 @@
 #include "effects/ArcDial.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,7 @@
 
 #include "effects/ArcDialAccessible.h"
 #include "effects/WidgetColours.h"
+#include "protocol/ParameterValues.h"
 #include "protocol/ValueEncoding.h"
 
 namespace {
@@ -19,6 +22,8 @@ constexpr int kWheelStepDegrees = 5;
 constexpr int kPageStepDegrees = 10;
 // Sweep position of the bottom of the dead zone (-90 degrees).
 constexpr int kDeadZoneMiddle = 315;
+using varkunda::protocol::kHighestLevel;
+using varkunda::protocol::kLevelWordUnit;
 
 }  // namespace
 
@@ -64,6 +69,7 @@ void ArcDial::setAngle(int angle) {
     const int normalized = normalizedAngle(angle);
     if (normalized == angle_) return;
     angle_ = normalized;
+    heldReading_.reset();
     followingAngle_ = true;
     setValue(shownPosition(angle_));
     followingAngle_ = false;
@@ -106,25 +112,35 @@ void ArcDial::setLabel(const QString& label) {
 void ArcDial::setPedalSteps(int steps) { pedalSteps_ = std::max(0, steps); }
 
 int ArcDial::reading() const {
-    if (pedalSteps_ == 0) return shownPosition(angle_);
+    if (heldReading_) return *heldReading_;
+    if (pedalSteps_ == 0)
+        return static_cast<int>(varkunda::protocol::DialAngleToValue(angle_) / kLevelWordUnit);
     return static_cast<int>(varkunda::protocol::DialAngleToStep(angle_, pedalSteps_));
 }
 
-int ArcDial::readingMaximum() const { return pedalSteps_ == 0 ? kSweep : pedalSteps_; }
+int ArcDial::readingMaximum() const { return pedalSteps_ == 0 ? kHighestLevel : pedalSteps_; }
 
-QString ArcDial::readingText() const {
-    if (pedalSteps_ == 0) return tr("%1 degrees").arg(reading());
-    return tr("step %1 of %2").arg(reading()).arg(pedalSteps_);
-}
+QString ArcDial::readingText() const { return QString::number(reading()); }
 
 void ArcDial::setReading(int reading) {
     reading = std::clamp(reading, 0, readingMaximum());
     if (pedalSteps_ == 0) {
-        setAngle(angleAtSweepPosition(reading));
+        setAngle(varkunda::protocol::ValueToDialAngle(static_cast<std::uint32_t>(reading) * kLevelWordUnit,
+                                                      varkunda::protocol::kDialFullScale));
         return;
     }
     setAngle(varkunda::protocol::ValueToDialAngle(static_cast<std::uint32_t>(reading),
                                                   static_cast<std::uint32_t>(pedalSteps_)));
+}
+
+void ArcDial::holdReading(int reading) { heldReading_ = reading; }
+
+bool ArcDial::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QAbstractSlider::event(event);
+    QString text = label_.isEmpty() ? readingText() : label_ + QStringLiteral(": ") + readingText();
+    if (!toolTip().isEmpty()) text += QLatin1Char('\n') + toolTip();
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+    return true;
 }
 
 QSize ArcDial::sizeHint() const { return {58, 62}; }

@@ -13,6 +13,8 @@
 // angle set from code can lie in the dead zone. Every change of the angle emits
 // changed(), whether it came from the user or from code.
 //
+// Its tooltip reads its label and value, above any hint set as its tooltip.
+//
 // As a slider its value is the shown sweep position, 0..270 (in the dead zone the
 // nearer stop): keys step it by one degree (one of the pedal's steps on a stepped dial),
 // Page Up/Down by ten degrees, Home/End go to the stops, and assistive tools read and set
@@ -39,15 +41,20 @@ class ArcDial : public QAbstractSlider {
     static int angleAtSweepPosition(int position);
     static int normalizedAngle(int angle);
 
-    // How assistive tools read the dial: the degrees turned from the minimum stop, or,
-    // for a dial whose parameter the pedal keeps as a step number 0..steps, that step.
+    // The value the dial stands for, as the player reads it everywhere (its tooltip,
+    // assistive tools, the command line): the pedal's level 0..1023 of the word the dial
+    // sends, or, for a dial whose parameter the pedal keeps as a step number 0..steps,
+    // that step.
     void setPedalSteps(int steps);
     int pedalSteps() const { return pedalSteps_; }
     int reading() const;
     int readingMaximum() const;
     QString readingText() const;
-    // Turns the dial to a reading (degrees turned, or the pedal's step).
+    // Turns the dial to where it shows a reading (the nearest angle for a level).
     void setReading(int reading);
+    // A value set from a word the angle shows only to a degree (a preset's or the
+    // pedal's level): the reading until the dial next turns.
+    void holdReading(int reading);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -62,6 +69,7 @@ class ArcDial : public QAbstractSlider {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void sliderChange(SliderChange change) override;
+    bool event(QEvent* event) override;
 
   private:
     QRectF knobRect() const;
@@ -82,5 +90,6 @@ class ArcDial : public QAbstractSlider {
     std::optional<int> heldStop_;
     int wheelRemainder_ = 0;
     int pedalSteps_ = 0;
+    std::optional<int> heldReading_;
     bool followingAngle_ = false;  // the slider value is being set from the angle
 };

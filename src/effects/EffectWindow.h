@@ -123,6 +123,7 @@ private:
     void parameterControlChanged(std::size_t parameter);
     void dialChanged(ArcDial* dial, std::size_t parameter);
     std::uint32_t sendDialParameter(ArcDial* dial, std::size_t parameter);
+    void holdDialReading(ArcDial* dial, std::size_t parameter);
     void sendPendingDialMessages();
     void switchChanged(ToggleSwitch* control, std::size_t parameter);
     void sendSwitchParameter(std::uint32_t value, std::size_t parameter);

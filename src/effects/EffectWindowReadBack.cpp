@@ -12,6 +12,7 @@
 #include "effects/EffectWindow.h"
 #include "effects/ToggleSwitch.h"
 #include "protocol/HexText.h"
+#include "protocol/ParameterValues.h"
 #include "protocol/Parameters.h"
 #include "protocol/StatusReply.h"
 
@@ -143,7 +144,10 @@ void EffectWindow::showParameterValue(const effect_controls::EffectControl& cont
     const protocol::ParameterInfo& info = parameters_.info(control.parameter);
     effect_controls::VisitComponent(
         *this, control,
-        [&](ArcDial* dial) { dial->setAngle(protocol::ValueToDialAngle(value, info.fullScale)); },
+        [&](ArcDial* dial) {
+            dial->setAngle(protocol::DialAngleForWord(control.parameter, value));
+            holdDialReading(dial, control.parameter);
+        },
         [&](ToggleSwitch* toggle) {
             if (const auto on = protocol::DecodeSwitch(info.kind, value)) toggle->setOn(*on);
         },

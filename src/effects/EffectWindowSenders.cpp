@@ -17,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "protocol/HexText.h"
 #include "protocol/Messages.h"
+#include "protocol/ParameterValues.h"
 #include "protocol/Parameters.h"
 #include "session/PedalSession.h"
 
@@ -87,6 +88,14 @@ void EffectWindow::restoreValues(const EditedValues& target, bool immediately) {
 void EffectWindow::dialChanged(ArcDial* dial, std::size_t parameter) {
     if (showingPedalValues_) return;
     parameters_.value(parameter) = sendDialParameter(dial, parameter);
+    holdDialReading(dial, parameter);
+}
+
+// The dial reads the value its parameter holds, which its angle may show only to a
+// degree; a word the parameter cannot hold leaves the reading of the angle.
+void EffectWindow::holdDialReading(ArcDial* dial, std::size_t parameter) {
+    if (const auto value = protocol::PlayerValue(parameter, parameters_.value(parameter)))
+        dial->holdReading(*value);
 }
 
 std::uint32_t EffectWindow::sendDialParameter(ArcDial* dial, std::size_t parameter) {

@@ -220,16 +220,16 @@ TEST_F(KeyboardAccess, AccessibilityTreeNamesEveryControlAndReadsEveryDial) {
         }
     }
 
-    // The values read as shown: degrees turned from the minimum stop, or the pedal's step.
+    // The values read on the parameter's scale: the pedal's level, or its step.
     struct Reading {
         ArcDial* dial;
         const char* name;
         QString value;
         int number;
     };
-    for (const Reading& r : {Reading{dial("dialDry"), "Dry", "0 degrees", 0},
-                             Reading{dial("dialInputLevel"), "Input Level", "270 degrees", 270},
-                             Reading{dial("dialLowPass"), "Low Pass", "step 12 of 24", 12}}) {
+    for (const Reading& r : {Reading{dial("dialDry"), "Dry", "0", 0},
+                             Reading{dial("dialInputLevel"), "Input Level", "1023", 1023},
+                             Reading{dial("dialLowPass"), "Low Pass", "12", 12}}) {
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(r.dial);
         EXPECT_EQ(node->text(QAccessible::Name), r.name);
         EXPECT_EQ(node->text(QAccessible::Value), r.value);
