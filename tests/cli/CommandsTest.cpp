@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 
 #include "CliFixture.h"
+#include "PresetFileCases.h"
 #include "protocol/Messages.h"
+#include "protocol/ParameterValues.h"
 #include "protocol/Parameters.h"
 #include "protocol/PresetFile.h"
 #include "protocol/ValueEncoding.h"
@@ -294,3 +296,35 @@ TEST_F(CliWithTwoPedals, ListShowsBothAndSerialPicksOne) {
 }
 
 }  // namespace
+
+// The tool sends a file that fits word for word, in parameter order, and nothing for one
+// that does not (the editor's load test shares these files).
+TEST_F(CliCommands, PresetLoadSendsFilesThatFitAndRefusesOthersNamingTheLine) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("preset.txt");
+    for (const auto& c : preset_cases::Cases()) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
+        file.close();
+        pedal().clearWireLog();
+        const auto result = Run({"preset", "load", path});
+        if (c.valueCount == 0) {
+            EXPECT_EQ(result.status, exitstatus::kBadInputFile);
+            EXPECT_TRUE(result.err.contains(
+                QStringLiteral("Error loading file: line %1 holds ").arg(c.refusedLine)))
+                << result.err.toStdString();
+            EXPECT_EQ(wire(), "");
+            continue;
+        }
+        EXPECT_EQ(result.status, exitstatus::kDone) << result.err.toStdString();
+        std::string expected;
+        for (std::size_t p = 0; p < c.valueCount; ++p)
+            expected += protocol::SetParameterMessage(
+                AddressOf(p), *protocol::WordToSend(p, preset_cases::kSound[p]));
+        EXPECT_EQ(wire(), expected);
+        for (std::size_t p = 0; p < c.valueCount; ++p)
+            EXPECT_EQ(pedal().state().parameters[p], preset_cases::kSound[p]) << p;
+    }
+}
