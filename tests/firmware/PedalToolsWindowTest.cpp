@@ -95,7 +95,7 @@ TEST_F(EraseSettings, EraseUntickedErasesThenReadsThePedalAgain) {
 }
 
 TEST_F(EraseSettings, EraseTickedSavesTheCurrentParametersFirst) {
-    editor.pedal().state().parameters[15] = 0x00123400;
+    editor.pedal().state().parameters[15] = 0x00124000;
     erase();
 
     const auto records = editor.pedal().wireLog();
@@ -115,7 +115,7 @@ TEST_F(EraseSettings, EraseTickedSavesTheCurrentParametersFirst) {
         EditorHarness::readFile(path).value_or(QByteArray()).toStdString());
     ASSERT_TRUE(values.ok()) << PresetFileRefusalText(values).toStdString();
     ASSERT_EQ(values.values.size(), 19u);
-    EXPECT_EQ(values.values[15].value, 0x00123400u);
+    EXPECT_EQ(values.values[15].value, 0x00124000u);
     EXPECT_EQ(dialogs().messages,
               QStringList{"File saved successfully: " + QDir::toNativeSeparators(path)});
     EXPECT_EQ(dialogs().questions.size(), 1);
