@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "protocol/ParameterValues.h"
 #include "protocol/PresetFile.h"
 
 namespace protocol = varkunda::protocol;
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       : std::tolower(digit) - 'a' + 10);
         }
         FUZZ_CHECK(fromText == value.value);
+        // Every value taken is one its parameter holds, and has a word to send.
+        FUZZ_CHECK(protocol::WordToSend(values.size(), value.value).has_value());
         values.push_back(value.value);
     }
     // What Save writes of the values reads back as the same values.

@@ -202,8 +202,9 @@ void PedalSeeds(const std::vector<Bytes>& messages) {
 
 void PresetSeeds() {
     const std::uint32_t values[protocol::kParameterCount] = {
-        0x003FC000, 0x00000001, 0x7FFFFFFF, 0x00200000, 0, 1, 2, 3,          4,         5,
-        0x00100000, 0x00080000, 0x0000FFFF, 6,          7, 8, 9, 0x00400000, 0x00000010};
+        0x003FC000, 0x00002000, 0x007FE000, 0x00200000, 0x00400000, 12, 0x003FC000,
+        0,          1,          22,         0x00100000, 0x00455558, 0x00080000, 1,
+        0,          0x00332000, 1,          0,          0x00010000};
     const std::string saved = protocol::PresetFileBytes(values);
     Seed("preset_file", "saved", Text(saved));
     Seed("preset_file", "seventeen_values", Text(protocol::PresetFileBytes(std::span(values, 17))));
@@ -212,6 +213,9 @@ void PresetSeeds() {
         c = c == '\r' ? '\n' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     Seed("preset_file", "lower_case_lf_no_mark", Text(lower + "\n\n"));
     Seed("preset_file", "one_short_digit", Text(saved.substr(0, saved.size() - 1)));
+    std::string outOfRange = saved;
+    outOfRange.replace(protocol::kUtf8ByteOrderMark.size(), 8, "FFFFFFFF");
+    Seed("preset_file", "dry_out_of_range", Text(outOfRange));
 }
 
 void VersionSeeds() {
