@@ -172,7 +172,7 @@ QMenu* ConsoleWindow::createLogContextMenu() {
     return menu;
 }
 
-void ConsoleWindow::saveLogAs() { SaveLogFile(context_, lines()); }
+void ConsoleWindow::saveLogAs() { SaveLogFile(context_, lines(), logFolder_); }
 
 // The EEPROM tools: erasing one of the pedal's two EEPROM chips and reading a dump of one.
 void ConsoleWindow::eraseEeprom() {

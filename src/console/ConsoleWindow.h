@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/LastFolder.h"
+
 class ConsoleLog;
 class PedalSession;
 class QCheckBox;
@@ -65,6 +67,7 @@ private:
     bool scrollPending_ = false;
     qsizetype documentLines_ = 0;
     QStringList pendingLines_;
+    LastFolder logFolder_;
     bool eepromToolsEnabled_ = false;
     bool busy_ = false;
 };

@@ -1,7 +1,6 @@
 // The two algorithm uploads: the selected effect's built-in image and a .dat file, each
 // answered by the pedal once it has installed the image.
 #include <QFile>
-#include <QFileInfo>
 #include <QProgressDialog>
 #include <algorithm>
 #include <memory>
@@ -109,9 +108,10 @@ std::optional<std::string> FirmwareCommands::selectedAlgorithmMessage() {
 }
 
 void FirmwareCommands::uploadFromFile() {
-    const QString path = context_.dialogs.openFileName(QString(), algorithmFolder_, kFileFilter);
+    const QString path = context_.dialogs.openFileName(
+        QString(), algorithmFolder_.startFolder(QString()), kFileFilter);
     if (path.isEmpty()) return;
-    algorithmFolder_ = QFileInfo(path).absolutePath();
+    algorithmFolder_.remember(path);
     log(QStringLiteral("Opening - ") + path);
     const auto bytes = ReadAlgorithmFile(context_, path);
     if (!bytes) return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/LastFolder.h"
 #include "ui/CommandPlaces.h"
 
 class ControlBinder;
@@ -67,7 +68,7 @@ private:
     EffectSettings& effects_;
     FirmwareUpgradeDialog& upgradeDialog_;
     // Where the open dialog for algorithm files starts: the folder of the last file chosen.
-    QString algorithmFolder_;
+    LastFolder algorithmFolder_;
     QAction* uploadSelected_ = nullptr;
     QAction* loadFromFile_ = nullptr;
     QAction* upgradeMode_ = nullptr;

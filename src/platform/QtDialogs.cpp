@@ -21,6 +21,12 @@ Dialogs::Answer QtDialogs::askYesNo(const QString& question) {
     return button == QMessageBox::No ? Answer::No : Answer::Yes;
 }
 
+Dialogs::Answer QtDialogs::askYesNoDefaultNo(const QString& question) {
+    const auto button = QMessageBox::question(QApplication::activeWindow(), dialogTitle(), question,
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 Dialogs::Answer QtDialogs::askYesNoWithCheckBox(const QString& question,
                                                 const QString& checkBoxText, bool& checked) {
     QMessageBox box(QMessageBox::Question, dialogTitle(), question,

@@ -38,6 +38,10 @@ std::optional<Values> ValuesReadFromPedal(EditorContext& context, const EffectSe
 
 // A name that does not end with ".txt" (compared with case) gets ".txt" appended.
 QString WithTxtExtension(const QString& fileName);
+// The name a preset chosen as `chosenName` is written under, or nothing when the player
+// keeps a file that would be replaced: the file dialog asks about the name chosen, so a
+// name that differs from it is asked about here when it exists (No by default).
+std::optional<QString> NameToWrite(EditorContext& context, const QString& chosenName);
 // "Before erase 2025-01-31 14-05-09.txt" in the preset folder; a name already taken
 // gets " (2)", " (3)", ... before the extension.
 QString DatedFilePath(const KnownFolders& folders, const QDateTime& when);

@@ -184,5 +184,17 @@ TEST_F(ConsoleLogFile, AFailedOrCancelledSaveLeavesTheOldFile) {
     EXPECT_EQ(QDir(editor.folders.documents()).entryList(QDir::Files).size(), 1);
 }
 
+// The dialog offers the documents folder first, then the folder the log went to last.
+TEST_F(ConsoleLogFile, SaveLogAsStartsWhereTheLastLogWent) {
+    const QString logs = path("logs");
+    QDir().mkpath(logs);
+    saveLogAs(QDir(logs).filePath("first.txt"));
+    saveLogAs(QString());
+    ASSERT_EQ(editor.dialogs.fileDialogs.size(), 2);
+    EXPECT_EQ(editor.dialogs.fileDialogs[0].folder, path("Varkunda console log.txt"));
+    EXPECT_EQ(editor.dialogs.fileDialogs[1].folder,
+              QDir(logs).filePath("Varkunda console log.txt"));
+}
+
 }  // namespace
 }  // namespace pedal_test
