@@ -42,7 +42,8 @@ public:
     void toggleUpgradeMode();
     void startFirmwareUpgrade();
     // One question; with its box ticked the pedal's current parameters are first saved
-    // as a dated preset, and nothing is erased unless they were.
+    // as a dated preset, and nothing is erased unless they were or, when they cannot be
+    // read, the player agrees to erase without them.
     void eraseSettings();
 
 private:
@@ -59,7 +60,7 @@ private:
                             UploadKind kind);
     // The selected effect's image as hex text, with the console lines that go with it.
     std::optional<std::string> selectedAlgorithmMessage();
-    bool savePresetBeforeErase(bool requestAccepted);
+    bool backUpBeforeErase();
     void showStatus(const QString& text);
     void log(const QString& text);
 

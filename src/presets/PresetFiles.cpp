@@ -60,9 +60,14 @@ bool MakeFolder(EditorContext& context) {
 
 // The effect window holds the reply's values only when its effect could be opened;
 // otherwise the parameters hold older values.
+std::optional<Values> PedalValues(const EffectSettings& effects, bool requestAccepted) {
+    if (requestAccepted && effects.holdsPedalValues()) return effects.parameters().values();
+    return std::nullopt;
+}
+
 std::optional<Values> ValuesReadFromPedal(EditorContext& context, const EffectSettings& effects,
                                           bool requestAccepted, const QString& what) {
-    if (requestAccepted && effects.holdsPedalValues()) return effects.parameters().values();
+    if (auto values = PedalValues(effects, requestAccepted)) return values;
     context.dialogs.showMessage(
         what + QStringLiteral(": the pedal's current parameters could not be read."));
     return std::nullopt;

@@ -31,8 +31,9 @@ QString FolderPath(const KnownFolders& folders);
 bool MakeFolder(EditorContext& context);
 
 // The parameter values after a status request, when the request was accepted and the
-// effect window was set from its reply; otherwise nothing, with a message that `what`
-// did not happen because the values could not be read.
+// effect window was set from its reply; otherwise nothing.
+std::optional<Values> PedalValues(const EffectSettings& effects, bool requestAccepted);
+// The same, with a message that `what` did not happen when the values could not be read.
 std::optional<Values> ValuesReadFromPedal(EditorContext& context, const EffectSettings& effects,
                                           bool requestAccepted, const QString& what);
 
