@@ -11,8 +11,13 @@ namespace {
 QString dialogTitle() { return QStringLiteral("Varkunda Editor"); }
 }  // namespace
 
+// The text can be selected with the mouse, so an address or a path in it can be copied.
 void QtDialogs::showMessage(const QString& text) {
-    QMessageBox::information(QApplication::activeWindow(), dialogTitle(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, dialogTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 Dialogs::Answer QtDialogs::askYesNo(const QString& question) {
