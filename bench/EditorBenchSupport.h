@@ -25,6 +25,7 @@ class CountingDialogs : public Dialogs {
         ++shown;
         return Answer::No;
     }
+    Answer askYesNoDefaultNo(const QString& question) override { return askYesNo(question); }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     int shown = 0;

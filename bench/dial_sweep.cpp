@@ -29,6 +29,7 @@ class SilentDialogs : public Dialogs {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
     Answer askYesNo(const QString&) override { return Answer::Yes; }
+    Answer askYesNoDefaultNo(const QString&) override { return Answer::No; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
 };

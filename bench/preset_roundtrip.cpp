@@ -24,6 +24,7 @@ class PresetDialogs : public Dialogs {
     explicit PresetDialogs(QString file) : file_(std::move(file)) {}
     void showMessage(const QString& text) override { last = text; }
     Answer askYesNo(const QString&) override { return Answer::Yes; }
+    Answer askYesNoDefaultNo(const QString&) override { return Answer::No; }
     QString openFileName(const QString&, const QString&, const QString&) override { return file_; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return file_; }
     QString last;

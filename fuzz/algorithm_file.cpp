@@ -33,8 +33,11 @@ void CheckVerdict(std::span<const std::uint8_t> bytes, const protocol::Algorithm
         FUZZ_CHECK(check.fault == protocol::AlgorithmFileFault::NotAnUpload);
         return;
     }
+    if (bytes.size() < protocol::kAlgorithmMessageMinimum) {
+        FUZZ_CHECK(check.fault == protocol::AlgorithmFileFault::TooShort);
+        return;
+    }
     if (check.ok()) {
-        FUZZ_CHECK(bytes.size() >= 3);
         FUZZ_CHECK((std::size_t{bytes[1]} << 8 | bytes[2]) == bytes.size());
     }
 }

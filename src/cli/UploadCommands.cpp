@@ -50,7 +50,7 @@ std::optional<std::string> FileMessage(CommandContext& context, const QString& p
     }
     const QByteArray read = file.read(static_cast<qint64>(protocol::kAlgorithmMessageLimit) + 1);
     const std::vector<std::uint8_t> bytes(read.begin(), read.end());
-    const auto check = protocol::CheckAlgorithmFile(bytes);
+    const auto check = protocol::CheckAlgorithmFile(bytes, static_cast<std::uint64_t>(file.size()));
     if (!check.ok()) {
         status = context.Fail(exitstatus::kBadInputFile, AlgorithmFileRefusalText(check));
         return std::nullopt;

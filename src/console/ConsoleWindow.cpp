@@ -11,9 +11,12 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "console/EepromBackup.h"
 #include "console/LogFile.h"
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
+#include "platform/Dialogs.h"
+#include "protocol/Messages.h"
 #include "session/PedalSession.h"
 #include "session/SendReports.h"
 #include "ui/Fonts.h"
@@ -21,6 +24,18 @@
 #include "ui/WrappingButton.h"
 
 namespace {
+// What an erase takes away, by the chip's bus address.
+QString EraseQuestion(const QString& address) {
+    const QString lost =
+        address == QStringLiteral("51")
+            ? QStringLiteral("The tuning data is cleared.")
+            : QStringLiteral(
+                  "The pedal's settings go back to their defaults: the algorithm, the "
+                  "presets, the assignments and the parameters are lost.");
+    return QStringLiteral("Erase the EEPROM at %1?\n%2\nA copy of the EEPROM is saved first.")
+        .arg(address, lost);
+}
+
 constexpr int kClientWidth = 506;
 constexpr int kClientHeight = 676;
 constexpr int kDesignLeft = 1075;
@@ -172,14 +187,40 @@ QMenu* ConsoleWindow::createLogContextMenu() {
     return menu;
 }
 
-void ConsoleWindow::saveLogAs() { SaveLogFile(context_, lines()); }
+void ConsoleWindow::saveLogAs() { SaveLogFile(context_, lines(), logFolder_); }
 
 // The EEPROM tools: erasing one of the pedal's two EEPROM chips and reading a dump of one.
+// An erase is asked first and a copy of the chip is kept before it: without a whole copy
+// nothing is erased.
 void ConsoleWindow::eraseEeprom() {
     if (!RequireLinkedPedal(context_, session_, QStringLiteral("Erasing the EEPROM"))) return;
-    const auto sent = session_.eraseEeprom(address_->currentText());
+    const QString address = address_->currentText();
+    if (context_.dialogs.askYesNoDefaultNo(EraseQuestion(address)) == Dialogs::Answer::No) return;
+    if (!keepEepromCopy(address)) return;
+    const auto sent = session_.eraseEeprom(address);
     if (!sent.ok())
         ReportSendFailure(context_, session_, QStringLiteral("The EEPROM was not erased"), sent);
+}
+
+bool ConsoleWindow::keepEepromCopy(const QString& address) {
+    const auto dump = session_.readEepromDump(address, varkunda::link::DumpLines::NotLogged);
+    if (!dump.sent.ok()) {
+        ReportSendFailure(context_, session_,
+                          QStringLiteral("Nothing was erased: the EEPROM read was not sent"),
+                          dump.sent);
+        return false;
+    }
+    if (!session_.isLinked()) return false;  // the pedal went away: its own message said so
+    if (!dump.complete()) {
+        context_.dialogs.showMessage(
+            QStringLiteral("Nothing was erased: the EEPROM at %1 could not be read (%2 of %3 "
+                           "bytes came).")
+                .arg(address)
+                .arg(dump.contents.size())
+                .arg(varkunda::protocol::kEepromSize));
+        return false;
+    }
+    return eeprombackup::Save(context_, address, dump.contents).has_value();
 }
 
 // The dump is read here, not by the session's poll, which is off while it comes.

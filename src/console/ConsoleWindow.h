@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/LastFolder.h"
+
 class ConsoleLog;
 class PedalSession;
 class QCheckBox;
@@ -29,7 +31,7 @@ public:
     void enableEepromTools(bool enabled);
 
     // Erases the pedal's EEPROM at the bus address chosen ("50" the settings, "51" the
-    // tuning data) and reads a dump of one.
+    // tuning data) once the player agreed and a copy of it was saved, and reads a dump of one.
     void eraseEeprom();
     void readEeprom();
     // Writes the whole log to a text file the player chooses.
@@ -52,6 +54,9 @@ private:
     void clearLog();
     void setBusy(bool busy);
     void showEepromTools();
+    // Reads the whole chip and saves it in a new dated file; false, with the reason shown,
+    // when either fails.
+    bool keepEepromCopy(const QString& address);
 
     EditorContext& context_;
     PedalSession& session_;
@@ -65,6 +70,7 @@ private:
     bool scrollPending_ = false;
     qsizetype documentLines_ = 0;
     QStringList pendingLines_;
+    LastFolder logFolder_;
     bool eepromToolsEnabled_ = false;
     bool busy_ = false;
 };

@@ -1,9 +1,10 @@
 #include "console/LogFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include "core/EditorContext.h"
+#include "core/FileWrites.h"
+#include "core/LastFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/KnownFolders.h"
 
@@ -11,23 +12,28 @@ namespace {
 const QString kSaveLogCaption = QStringLiteral("Save Log As");
 const QString kSaveLogFilter = QStringLiteral("Text files (*.txt)");
 const QString kSuggestedLogName = QStringLiteral("Varkunda console log.txt");
+#ifdef Q_OS_WIN
+const QString kLineEnd = QStringLiteral("\r\n");
+#else
+const QString kLineEnd = QStringLiteral("\n");
+#endif
 }  // namespace
 
 // The lines end as the platform's text files do.
-void SaveLogFile(EditorContext& context, const QStringList& lines) {
+void SaveLogFile(EditorContext& context, const QStringList& lines, LastFolder& folder) {
     const QString path = context.dialogs.saveFileName(
-        kSaveLogCaption, QDir(context.folders.documents()).filePath(kSuggestedLogName),
+        kSaveLogCaption,
+        QDir(folder.startFolder(context.folders.documents())).filePath(kSuggestedLogName),
         kSaveLogFilter);
     if (path.isEmpty()) return;
-    QSaveFile file(path);
-    QByteArray text = lines.join(u'\n').toUtf8();
-    if (!text.isEmpty()) text.append('\n');
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Text) &&
-                         file.write(text) == text.size() && file.commit();
+    folder.remember(path);
+    QString text = lines.join(kLineEnd);
+    if (!text.isEmpty()) text.append(kLineEnd);
+    QString error;
     const QString shownPath = QDir::toNativeSeparators(path);
-    if (written)
+    if (filewrite::ReplaceFile(path, text.toUtf8(), &error))
         context.dialogs.showMessage(QStringLiteral("File saved successfully: ") + shownPath);
     else
         context.dialogs.showMessage(QStringLiteral("Error saving file: ") + shownPath +
-                                    QStringLiteral(": ") + file.errorString());
+                                    QStringLiteral(": ") + error);
 }

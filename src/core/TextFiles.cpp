@@ -1,8 +1,9 @@
 #include "core/TextFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include "core/FileWrites.h"
 
 namespace {
 std::optional<QString> decodeByBom(const QByteArray& bytes) {
@@ -55,15 +56,5 @@ std::optional<QString> ReadSettingText(const QString& path, QString* error) {
 }
 
 bool WriteSettingText(const QString& path, const QString& text, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return filewrite::ReplaceFile(path, text.toUtf8(), error);
 }

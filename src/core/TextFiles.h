@@ -21,5 +21,6 @@ QStringList SplitTextLines(const QString& text);
 std::optional<QString> ReadSettingText(const QString& path, QString* error = nullptr);
 
 // Replaces the file as a whole or leaves it untouched: UTF-8 without byte-order mark,
-// written to a temporary file that is then renamed over the old one.
+// written to a temporary file that is then renamed over the old one. A read-only file
+// is left as it is.
 bool WriteSettingText(const QString& path, const QString& text, QString* error = nullptr);

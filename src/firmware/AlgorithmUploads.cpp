@@ -1,7 +1,6 @@
 // The two algorithm uploads: the selected effect's built-in image and a .dat file, each
 // answered by the pedal once it has installed the image.
 #include <QFile>
-#include <QFileInfo>
 #include <QProgressDialog>
 #include <algorithm>
 #include <memory>
@@ -72,10 +71,15 @@ QString NotSentText(const varkunda::link::SendResult& sent) {
         .arg(sent.bytesExpected);
 }
 
-// The file's bytes, one more than the pedal takes at most so that a larger file is seen
-// as such; nullopt, with a message, when it cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadAlgorithmFile(EditorContext& context,
-                                                           const QString& path) {
+// The start of a file: one byte more than an upload holds at most, so that a larger file
+// is seen as such, and the whole file's size.
+struct AlgorithmFileStart {
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t fileSize = 0;
+};
+
+// Nothing, with a message, when the file cannot be read.
+std::optional<AlgorithmFileStart> ReadAlgorithmFile(EditorContext& context, const QString& path) {
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
@@ -86,7 +90,8 @@ std::optional<std::vector<std::uint8_t>> ReadAlgorithmFile(EditorContext& contex
                                         .arg(file.errorString()));
         return std::nullopt;
     }
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    return AlgorithmFileStart{{bytes.begin(), bytes.end()},
+                              static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0))};
 }
 
 }  // namespace
@@ -109,13 +114,14 @@ std::optional<std::string> FirmwareCommands::selectedAlgorithmMessage() {
 }
 
 void FirmwareCommands::uploadFromFile() {
-    const QString path = context_.dialogs.openFileName(QString(), algorithmFolder_, kFileFilter);
+    const QString path = context_.dialogs.openFileName(
+        QString(), algorithmFolder_.startFolder(QString()), kFileFilter);
     if (path.isEmpty()) return;
-    algorithmFolder_ = QFileInfo(path).absolutePath();
+    algorithmFolder_.remember(path);
     log(QStringLiteral("Opening - ") + path);
-    const auto bytes = ReadAlgorithmFile(context_, path);
-    if (!bytes) return;
-    const auto check = varkunda::protocol::CheckAlgorithmFile(*bytes);
+    const auto file = ReadAlgorithmFile(context_, path);
+    if (!file) return;
+    const auto check = varkunda::protocol::CheckAlgorithmFile(file->bytes, file->fileSize);
     if (!check.ok()) {
         const QString refusal = AlgorithmFileRefusalText(check);
         log(refusal);
@@ -123,7 +129,7 @@ void FirmwareCommands::uploadFromFile() {
         return;
     }
     if (context_.dialogs.askYesNo(kUploadQuestion) == Dialogs::Answer::No) return;
-    const std::string message = varkunda::protocol::BytesToHexText(*bytes);
+    const std::string message = varkunda::protocol::BytesToHexText(file->bytes);
     runAlgorithmUpload(
         kBypassBeforeFilePause, [&] { return message; }, UploadKind::File);
 }

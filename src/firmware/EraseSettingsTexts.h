@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The warning before the pedal's settings memory is erased, and its check box.
+// The warning before the pedal's settings memory is erased, its check box, and the
+// question when the backup cannot be made.
 namespace erasetexts {
 
 inline QString Warning() {
@@ -22,6 +23,12 @@ inline QString Warning() {
 
 inline QString SavePresetFirst() {
     return QStringLiteral("Save the current parameters as a preset first");
+}
+
+// Asked, No by default, when the box is ticked but the pedal's values cannot be read:
+// an unresponsive pedal is the case the warning recommends erasing.
+inline QString EraseWithoutBackup() {
+    return QStringLiteral("The pedal's values could not be read. Erase without a backup?");
 }
 
 }  // namespace erasetexts

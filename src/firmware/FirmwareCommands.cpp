@@ -115,26 +115,28 @@ void FirmwareCommands::eraseSettings() {
     if (context_.dialogs.askYesNoWithCheckBox(erasetexts::Warning(), erasetexts::SavePresetFirst(),
                                               savePresetFirst) == Dialogs::Answer::No)
         return;
-    if (savePresetFirst &&
-        !savePresetBeforeErase(session_.requestStatus() == PedalSession::StatusEnd::Accepted))
-        return;
+    if (savePresetFirst && !backUpBeforeErase()) return;
     if (!RequireLinkedPedal(context_, session_, QStringLiteral("Erasing the EEPROM"))) return;
     const auto sent = session_.eraseEeprom(QStringLiteral("50"));
     if (!sent.ok())
         ReportSendFailure(context_, session_, QStringLiteral("The EEPROM was not erased"), sent);
 }
 
-// The dated preset that lets the player bring the sound back after the erase.
-bool FirmwareCommands::savePresetBeforeErase(bool requestAccepted) {
-    const QString notErased = QStringLiteral("The settings were not erased");
-    const auto values =
-        presets::ValuesReadFromPedal(context_, effects_, requestAccepted, notErased);
-    if (!values) return false;
+// The dated preset that lets the player bring the sound back after the erase. A pedal
+// whose values cannot be read is erased only on the player's word; one that went away
+// has had its own message.
+bool FirmwareCommands::backUpBeforeErase() {
+    const bool accepted = session_.requestStatus() == PedalSession::StatusEnd::Accepted;
+    if (!session_.isLinked()) return false;
+    const auto values = presets::PedalValues(effects_, accepted);
+    if (!values)
+        return context_.dialogs.askYesNoDefaultNo(erasetexts::EraseWithoutBackup()) ==
+               Dialogs::Answer::Yes;
     const bool saved =
         presets::MakeFolder(context_) &&
         presets::WriteFile(context_,
                            presets::DatedFilePath(context_.folders, QDateTime::currentDateTime()),
                            *values);
-    if (!saved) context_.dialogs.showMessage(notErased + QStringLiteral("."));
+    if (!saved) context_.dialogs.showMessage(QStringLiteral("The settings were not erased."));
     return saved;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/LastFolder.h"
 #include "ui/CommandPlaces.h"
 
 class ControlBinder;
@@ -41,7 +42,8 @@ public:
     void toggleUpgradeMode();
     void startFirmwareUpgrade();
     // One question; with its box ticked the pedal's current parameters are first saved
-    // as a dated preset, and nothing is erased unless they were.
+    // as a dated preset, and nothing is erased unless they were or, when they cannot be
+    // read, the player agrees to erase without them.
     void eraseSettings();
 
 private:
@@ -58,7 +60,7 @@ private:
                             UploadKind kind);
     // The selected effect's image as hex text, with the console lines that go with it.
     std::optional<std::string> selectedAlgorithmMessage();
-    bool savePresetBeforeErase(bool requestAccepted);
+    bool backUpBeforeErase();
     void showStatus(const QString& text);
     void log(const QString& text);
 
@@ -67,7 +69,7 @@ private:
     EffectSettings& effects_;
     FirmwareUpgradeDialog& upgradeDialog_;
     // Where the open dialog for algorithm files starts: the folder of the last file chosen.
-    QString algorithmFolder_;
+    LastFolder algorithmFolder_;
     QAction* uploadSelected_ = nullptr;
     QAction* loadFromFile_ = nullptr;
     QAction* upgradeMode_ = nullptr;

@@ -47,14 +47,14 @@ std::optional<LinkError> TakeAnswer(Transport& transport, std::size_t limit, std
 }
 
 void LogDump(const LinkLog& log, const std::vector<std::uint8_t>& answer,
-             const std::vector<std::uint8_t>& contents) {
+             const std::vector<std::uint8_t>& contents, DumpLines lines) {
     if (!answer.empty()) log.Print("num of bytes read: " + std::to_string(answer.size()));
     if (!answer.empty() && answer.front() != protocol::kEepromDumpMarker) {
         const auto shown = std::span(answer).first(std::min(answer.size(), kForeignAnswerShown));
         log.Print("the answer is not an EEPROM dump: " + protocol::BytesToHexText(shown) +
                   (shown.size() < answer.size() ? "..." : ""));
     }
-    if (!contents.empty()) log.PrintLines(EepromDumpLines(contents));
+    if (!contents.empty() && lines == DumpLines::Logged) log.PrintLines(EepromDumpLines(contents));
     if (contents.size() < protocol::kEepromSize)
         log.Print(EepromDumpIncompleteLine(contents.size()));
 }
@@ -72,7 +72,8 @@ SendResult EraseEeprom(Transport& transport, std::string_view busAddress) {
     return sent;
 }
 
-EepromDumpResult ReadEepromDump(Transport& transport, std::string_view busAddress) {
+EepromDumpResult ReadEepromDump(Transport& transport, std::string_view busAddress,
+                                DumpLines lines) {
     EepromDumpResult result;
     const std::string text = protocol::ReadEepromMessage(busAddress);
     if (text.empty()) {
@@ -88,7 +89,7 @@ EepromDumpResult ReadEepromDump(Transport& transport, std::string_view busAddres
     result.error = TakeAnswer(transport, protocol::kEepromDumpLength, answer);
     if (!answer.empty() && answer.front() == protocol::kEepromDumpMarker)
         result.contents.assign(answer.begin() + 1, answer.end());
-    LogDump(transport.log(), answer, result.contents);
+    LogDump(transport.log(), answer, result.contents, lines);
     return result;
 }
 

@@ -31,11 +31,16 @@ struct EepromDumpResult {
     bool complete() const;
 };
 
+// Whether a dump's bytes go to the log one line each, or only its count (a dump read to be
+// kept in a file).
+enum class DumpLines { Logged, NotLogged };
+
 // Logs the request (0C + address + "00000000"; an empty address reads "50") and sends
 // it, then takes in the answer until all of it has arrived or kEepromDumpTimeLimit has
 // passed. Logs "num of bytes read: N", then one line "i: HH" per EEPROM byte that
-// arrived and, for a dump cut short, the line saying how far it came. The caller keeps
-// the reply timer off meanwhile.
-EepromDumpResult ReadEepromDump(Transport& transport, std::string_view busAddress);
+// arrived (unless NotLogged) and, for a dump cut short, the line saying how far it came.
+// The caller keeps the reply timer off meanwhile.
+EepromDumpResult ReadEepromDump(Transport& transport, std::string_view busAddress,
+                                DumpLines lines = DumpLines::Logged);
 
 }  // namespace varkunda::link

@@ -14,6 +14,9 @@ public:
     virtual ~Dialogs() = default;
     virtual void showMessage(const QString& text) = 0;
     virtual Answer askYesNo(const QString& question) = 0;
+    // A Yes/No question whose default button is No, for a step that loses the player's
+    // data: Enter or Escape answers No.
+    virtual Answer askYesNoDefaultNo(const QString& question) = 0;
     // A Yes/No question with a check box below it; `checked` gives the box's first state
     // and returns the state it was left in. Without a check box of its own a dialog
     // service asks the plain question and leaves `checked` as it was.

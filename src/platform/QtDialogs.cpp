@@ -11,14 +11,25 @@ namespace {
 QString dialogTitle() { return QStringLiteral("Varkunda Editor"); }
 }  // namespace
 
+// The text can be selected with the mouse, so an address or a path in it can be copied.
 void QtDialogs::showMessage(const QString& text) {
-    QMessageBox::information(QApplication::activeWindow(), dialogTitle(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, dialogTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 Dialogs::Answer QtDialogs::askYesNo(const QString& question) {
     const auto button = QMessageBox::question(QApplication::activeWindow(), dialogTitle(), question,
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return button == QMessageBox::No ? Answer::No : Answer::Yes;
+}
+
+Dialogs::Answer QtDialogs::askYesNoDefaultNo(const QString& question) {
+    const auto button = QMessageBox::question(QApplication::activeWindow(), dialogTitle(), question,
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 Dialogs::Answer QtDialogs::askYesNoWithCheckBox(const QString& question,

@@ -8,6 +8,7 @@ class QtDialogs : public Dialogs {
 public:
     void showMessage(const QString& text) override;
     Answer askYesNo(const QString& question) override;
+    Answer askYesNoDefaultNo(const QString& question) override;
     Answer askYesNoWithCheckBox(const QString& question, const QString& checkBoxText,
                                 bool& checked) override;
     QString openFileName(const QString& caption, const QString& folder,

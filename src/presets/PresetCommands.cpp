@@ -35,21 +35,28 @@ void PresetCommands::savePreset() {
     const auto values = presets::ValuesReadFromPedal(context_, effects_, accepted,
                                                      QStringLiteral("No preset was saved"));
     if (!values || !presets::MakeFolder(context_)) return;
-    const QString name = context_.dialogs.saveFileName(
-        QString::fromLatin1(presets::kSaveCaption), presets::FolderPath(context_.folders), kFilter);
-    if (name.isEmpty()) return;
-    presets::WriteFile(context_, presets::WithTxtExtension(name), *values);
+    const QString chosen = context_.dialogs.saveFileName(QString::fromLatin1(presets::kSaveCaption),
+                                                         startFolder(), kFilter);
+    if (chosen.isEmpty()) return;
+    folder_.remember(chosen);
+    if (const auto name = presets::NameToWrite(context_, chosen))
+        presets::WriteFile(context_, *name, *values);
 }
 
 void PresetCommands::loadPreset() {
     if (!RequireLinkedPedal(context_, session_, QStringLiteral("Loading a preset")) ||
         !presets::MakeFolder(context_))
         return;
-    const QString name = context_.dialogs.openFileName(
-        QString::fromLatin1(presets::kOpenCaption), presets::FolderPath(context_.folders), kFilter);
+    const QString name = context_.dialogs.openFileName(QString::fromLatin1(presets::kOpenCaption),
+                                                       startFolder(), kFilter);
     if (name.isEmpty()) return;
+    folder_.remember(name);
     const auto values = presets::ReadFile(context_, name);
     if (!values) return;
     presets::LogLoadedValues(context_, *values);
     effects_.loadPreset(*values);
+}
+
+QString PresetCommands::startFolder() const {
+    return folder_.startFolder(presets::FolderPath(context_.folders));
 }

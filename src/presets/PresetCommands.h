@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "core/LastFolder.h"
 #include "ui/CommandPlaces.h"
 
 class ControlBinder;
@@ -28,9 +29,13 @@ public:
     void loadPreset();
 
 private:
+    // Both dialogs start where the player last chose a preset, the preset folder at first.
+    QString startFolder() const;
+
     EditorContext& context_;
     PedalSession& session_;
     EffectSettings& effects_;
+    LastFolder folder_;
     QAction* load_ = nullptr;
     QAction* save_ = nullptr;
 };

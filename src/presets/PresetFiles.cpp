@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
+#include "core/FileWrites.h"
 #include "core/SettingsFiles.h"
 #include "effects/EffectSettings.h"
 #include "frontend/PresetFileText.h"
@@ -60,9 +60,14 @@ bool MakeFolder(EditorContext& context) {
 
 // The effect window holds the reply's values only when its effect could be opened;
 // otherwise the parameters hold older values.
+std::optional<Values> PedalValues(const EffectSettings& effects, bool requestAccepted) {
+    if (requestAccepted && effects.holdsPedalValues()) return effects.parameters().values();
+    return std::nullopt;
+}
+
 std::optional<Values> ValuesReadFromPedal(EditorContext& context, const EffectSettings& effects,
                                           bool requestAccepted, const QString& what) {
-    if (requestAccepted && effects.holdsPedalValues()) return effects.parameters().values();
+    if (auto values = PedalValues(effects, requestAccepted)) return values;
     context.dialogs.showMessage(
         what + QStringLiteral(": the pedal's current parameters could not be read."));
     return std::nullopt;
@@ -72,26 +77,28 @@ QString WithTxtExtension(const QString& fileName) {
     return fileName.endsWith(QStringLiteral(".txt")) ? fileName : fileName + QStringLiteral(".txt");
 }
 
+std::optional<QString> NameToWrite(EditorContext& context, const QString& chosenName) {
+    const QString name = WithTxtExtension(chosenName);
+    if (name == chosenName || !QFileInfo::exists(name)) return name;
+    const QString question =
+        Native(name) + QStringLiteral(" already exists.\nDo you want to replace it?");
+    if (context.dialogs.askYesNoDefaultNo(question) == Dialogs::Answer::Yes) return name;
+    return std::nullopt;
+}
+
 QString DatedFilePath(const KnownFolders& folders, const QDateTime& when) {
-    const QDir folder(FolderPath(folders));
-    const QString stem =
-        QStringLiteral("Before erase ") + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    QString path = folder.filePath(stem + QStringLiteral(".txt"));
-    for (int copy = 2; QFileInfo::exists(path); ++copy)
-        path = folder.filePath(stem + QStringLiteral(" (%1).txt").arg(copy));
-    return path;
+    return filewrite::UnusedFilePath(
+        FolderPath(folders),
+        QStringLiteral("Before erase ") + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")),
+        QStringLiteral(".txt"));
 }
 
 bool WriteFile(EditorContext& context, const QString& path, const Values& values) {
-    const std::string bytes = varkunda::protocol::PresetFileBytes(values);
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                             static_cast<qint64>(bytes.size()) &&
-                         file.commit();
-    if (!written) {
+    QString error;
+    if (!filewrite::ReplaceFile(
+            path, QByteArray::fromStdString(varkunda::protocol::PresetFileBytes(values)), &error)) {
         context.dialogs.showMessage(QStringLiteral("Error saving file: ") + Native(path) +
-                                    QStringLiteral(": ") + file.errorString());
+                                    QStringLiteral(": ") + error);
         return false;
     }
     context.dialogs.showMessage(QStringLiteral("File saved successfully: ") + Native(path));

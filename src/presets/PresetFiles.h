@@ -31,13 +31,18 @@ QString FolderPath(const KnownFolders& folders);
 bool MakeFolder(EditorContext& context);
 
 // The parameter values after a status request, when the request was accepted and the
-// effect window was set from its reply; otherwise nothing, with a message that `what`
-// did not happen because the values could not be read.
+// effect window was set from its reply; otherwise nothing.
+std::optional<Values> PedalValues(const EffectSettings& effects, bool requestAccepted);
+// The same, with a message that `what` did not happen when the values could not be read.
 std::optional<Values> ValuesReadFromPedal(EditorContext& context, const EffectSettings& effects,
                                           bool requestAccepted, const QString& what);
 
 // A name that does not end with ".txt" (compared with case) gets ".txt" appended.
 QString WithTxtExtension(const QString& fileName);
+// The name a preset chosen as `chosenName` is written under, or nothing when the player
+// keeps a file that would be replaced: the file dialog asks about the name chosen, so a
+// name that differs from it is asked about here when it exists (No by default).
+std::optional<QString> NameToWrite(EditorContext& context, const QString& chosenName);
 // "Before erase 2025-01-31 14-05-09.txt" in the preset folder; a name already taken
 // gets " (2)", " (3)", ... before the extension.
 QString DatedFilePath(const KnownFolders& folders, const QDateTime& when);

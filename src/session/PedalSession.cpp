@@ -370,9 +370,10 @@ vlink::SendResult PedalSession::eraseEeprom(const QString& busAddress) {
     return sent;
 }
 
-vlink::EepromDumpResult PedalSession::readEepromDump(const QString& busAddress) {
+vlink::EepromDumpResult PedalSession::readEepromDump(const QString& busAddress,
+                                                     vlink::DumpLines lines) {
     const Exchange exchange(*this);
-    return vlink::ReadEepromDump(*transport_, busAddress.toStdString());
+    return vlink::ReadEepromDump(*transport_, busAddress.toStdString(), lines);
 }
 
 // ---- Firmware upgrade ----

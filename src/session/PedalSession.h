@@ -119,8 +119,10 @@ public:
     // Erases one of the pedal's EEPROM chips ("50" the settings, "51" the tuning data)
     // and reads the pedal again, so no window goes on showing what the erase took away.
     varkunda::link::SendResult eraseEeprom(const QString& busAddress);
-    // Reads a dump of one EEPROM chip into the console.
-    varkunda::link::EepromDumpResult readEepromDump(const QString& busAddress);
+    // Reads a dump of one EEPROM chip; its bytes go to the console unless `lines` says not.
+    varkunda::link::EepromDumpResult readEepromDump(
+        const QString& busAddress,
+        varkunda::link::DumpLines lines = varkunda::link::DumpLines::Logged);
 
     // ---- Firmware upgrade ----
     // Writes the image through the connected bootloader. Done: the pedal runs the new

@@ -2,6 +2,7 @@
 
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
+#include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
 #include <QHostAddress>
@@ -52,6 +53,9 @@ QUrl UpdateServer::address(const char* path) const {
 }
 
 void OpenUrl(EditorContext& context, const QString& url) {
-    if (!context.shell.openUrl(url))
-        context.console.print(QStringLiteral("Could not open %1 in the web browser").arg(url));
+    if (context.shell.openUrl(url)) return;
+    context.console.print(QStringLiteral("Could not open %1 in the web browser").arg(url));
+    context.dialogs.showMessage(
+        QStringLiteral("No web browser could be opened. Please open this address in one:\n") +
+        url);
 }

@@ -16,8 +16,9 @@ inline constexpr auto kSupport = "/contact-us/";
 // interface (a local test server). Anything else is refused and nothing is requested.
 struct EditorContext;
 
-// Asks the platform shell to open a web address in the default browser; a console line
-// says so when it cannot.
+// Asks the platform shell to open a web address in the default browser. When it cannot,
+// the player asked for the page all the same: a message gives the address to open by
+// hand (and a console line says so).
 void OpenUrl(EditorContext& context, const QString& url);
 
 class UpdateServer {

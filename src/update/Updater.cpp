@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
+#include "core/FileWrites.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpClient.h"
 #include "platform/KnownFolders.h"
@@ -164,10 +164,9 @@ bool Updater::storeDownloadedUpdater(const QByteArray& program, QString& failure
         QFileInfo::exists(updaterPath())
             ? QDir(context_.folders.programFolder()).filePath(kDownloadedUpdaterFile)
             : updaterPath();
-    QSaveFile file(target);
-    if (file.open(QIODevice::WriteOnly) && file.write(program) == program.size() && file.commit())
-        return true;
-    failure = QStringLiteral("%1 (%2)").arg(file.errorString(), QDir::toNativeSeparators(target));
+    QString error;
+    if (filewrite::ReplaceFile(target, program, &error)) return true;
+    failure = QStringLiteral("%1 (%2)").arg(error, QDir::toNativeSeparators(target));
     return false;
 }
 

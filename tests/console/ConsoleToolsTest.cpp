@@ -5,9 +5,12 @@
 #include <QPushButton>
 
 #include "PedalFixture.h"
+#include "console/EepromBackup.h"
 #include "core/ConsoleLog.h"
+#include "core/FileWrites.h"
 #include "protocol/HexText.h"
 #include "protocol/Tunings.h"
+#include "sim/FactorySettings.h"
 
 namespace pedal_test {
 namespace {
@@ -41,6 +44,10 @@ class ConsoleTools : public ::testing::Test {
         ASSERT_EQ(editor.pedal().eeprom(0x51)[0], 0x00);
         ASSERT_EQ(editor.pedal().eeprom(0x51)[1], 0x7F);
         editor.clearWire();
+    }
+    QString backupFolder() { return eeprombackup::FolderPath(editor.editor.folders); }
+    QStringList backups(const QString& pattern) {
+        return QDir(backupFolder()).entryList({pattern}, QDir::Files);
     }
     QStringList dumpLines() {
         const QStringList lines = editor.consoleSinceMark();
@@ -100,18 +107,112 @@ TEST_F(ConsoleTools, AShortDumpEndsAfterTheTimeLimitSayingHowFarItCame) {
     EXPECT_EQ(editor.consoleSinceMark()[1], "num of bytes read: 5001");
 }
 
-// The pedal is read again after the erase, so no window shows what it took away.
-TEST_F(ConsoleTools, EraseE2PErasesTheChosenChipThenReadsThePedal) {
+// Erase E2P asks, naming what is lost (No by default), then keeps a copy of the chip in a
+// new dated file and erases it; the pedal is read again after the erase, so no window
+// shows what it took away.
+TEST_F(ConsoleTools, EraseE2PAsksKeepsACopyErasesThenReadsThePedal) {
     fillDataChip();
-    choose("51");
+    struct Case {
+        QString address;
+        QString lost;
+    };
+    const Case cases[] = {
+        {"51", "The tuning data is cleared."},
+        {"50",
+         "The pedal's settings go back to their defaults: the algorithm, the presets, the "
+         "assignments and the parameters are lost."},
+    };
+    for (const Case& c : cases) {
+        const auto chip = static_cast<std::uint8_t>(c.address.toInt(nullptr, 16));
+        const Bytes before = editor.pedal().eeprom(chip);
+        ASSERT_NE(before, Bytes(16384, 0xFF));
+        editor.pedal().state().parameters[15] = 0x00123400;
+        editor.button("Request")->click();
+        ASSERT_EQ(editor.effects().parameters().value(15), 0x00123400u);
+        choose(c.address);
+        editor.clearWire();
+        dialogs().clear();
+        const QString question = "Erase the EEPROM at " + c.address + "?\n" + c.lost +
+                                 "\nA copy of the EEPROM is saved first.";
+
+        eraseE2P()->click();  // unanswered: the default, No
+        EXPECT_EQ(dialogs().defaultNoQuestions, QStringList{question});
+        EXPECT_TRUE(editor.wire().empty());
+        EXPECT_TRUE(backups("E2P " + c.address + "*").isEmpty());
+
+        dialogs().clear();
+        editor.markConsole();
+        dialogs().answer({Dialogs::Answer::Yes});
+        eraseE2P()->click();
+        const Bytes read{0x0C, chip, 0, 0, 0, 0}, erase{0x0B, chip, 0, 0, 0}, status{0x02, 0x00};
+        Bytes expected = read;
+        expected.insert(expected.end(), erase.begin(), erase.end());
+        expected.insert(expected.end(), status.begin(), status.end());
+        EXPECT_EQ(editor.wire(), expected) << "read, erase, read the pedal again";
+        const QStringList copies = backups("E2P " + c.address + " before erase *.bin");
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_TRUE(
+            QRegularExpression(R"(^E2P 5[01] before erase \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.bin$)")
+                .match(copies[0])
+                .hasMatch())
+            << copies[0].toStdString();
+        const QString copy = QDir(backupFolder()).filePath(copies[0]);
+        EXPECT_EQ(EditorHarness::readFile(copy),
+                  QByteArray(reinterpret_cast<const char*>(before.data()), 16384));
+        EXPECT_EQ(dialogs().messages,
+                  QStringList{"File saved successfully: " + QDir::toNativeSeparators(copy)});
+        EXPECT_EQ(editor.pedal().eeprom(chip), Bytes(16384, 0xFF));
+        const QStringList console = editor.consoleSinceMark();
+        EXPECT_EQ(console.count("erase message: 0B" + c.address + "000000"), 1);
+        EXPECT_TRUE(console.filter(QRegularExpression("^16383: ")).isEmpty())
+            << "the copy is in the file, not in the console";
+        EXPECT_TRUE(console.contains("num of bytes read: 16385"));
+        EXPECT_EQ(editor.effects().parameters().value(15), editor.pedal().state().parameters[15]);
+    }
+    EXPECT_EQ(editor.effects().parameters().value(15), varkunda::sim::FactoryState().parameters[15])
+        << "the settings chip erased, the window shows the pedal's defaults";
+}
+
+// Without a whole copy nothing is erased, and the player is told why.
+TEST_F(ConsoleTools, EraseE2PErasesNothingWithoutAWholeCopy) {
+    const Bytes before = editor.pedal().eeprom(0x50);
+    editor.pedal().injectFault(Fault::ShortDump, 1 + 5000);
+    dialogs().answer({Dialogs::Answer::Yes});
     eraseE2P()->click();
-    EXPECT_EQ(editor.wire(), (Bytes{0x0B, 0x51, 0, 0, 0, 0x02, 0x00}));
-    const QStringList console = editor.consoleSinceMark();
-    ASSERT_FALSE(console.isEmpty());
-    EXPECT_EQ(console[0], "erase message: 0B51000000");
-    EXPECT_EQ(console.count("erase message: 0B51000000"), 1);
-    EXPECT_EQ(editor.pedal().eeprom(0x51), Bytes(16384, 0xFF));
-    EXPECT_TRUE(dialogs().messages.isEmpty());
+    EXPECT_EQ(dialogs().messages,
+              QStringList{"Nothing was erased: the EEPROM at 50 could not be read (5000 of 16384 "
+                          "bytes came)."});
+    EXPECT_EQ(editor.wire(), (Bytes{0x0C, 0x50, 0, 0, 0, 0}));
+    EXPECT_FALSE(QFileInfo::exists(backupFolder()));
+
+    editor.pedal().injectFault(Fault::None);
+    editor.clearWire();
+    dialogs().clear();
+    EditorHarness::writeFile(backupFolder(), "a file in the way");
+    dialogs().answer({Dialogs::Answer::Yes});
+    eraseE2P()->click();
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    EXPECT_TRUE(dialogs().messages[0].startsWith(
+        "Nothing was erased: the copy of the EEPROM could not be saved ("))
+        << dialogs().messages[0].toStdString();
+    EXPECT_EQ(editor.wire(), (Bytes{0x0C, 0x50, 0, 0, 0, 0}));
+    EXPECT_EQ(editor.pedal().eeprom(0x50), before);
+}
+
+// A copy taken in the same second as an earlier one goes beside it, never over it.
+TEST(EepromBackup, ACopyNeverReplacesAnEarlierOne) {
+    TemporaryKnownFolders folders;
+    const QDateTime when(QDate(2026, 12, 13), QTime(14, 5, 9));
+    const QString first = eeprombackup::FilePath(folders, "50", when);
+    EXPECT_EQ(QFileInfo(first).fileName(), "E2P 50 before erase 2026-12-13 14-05-09.bin");
+    EditorHarness::writeFile(first, "earlier");
+    const QString second = eeprombackup::FilePath(folders, "50", when);
+    EXPECT_EQ(QFileInfo(second).fileName(), "E2P 50 before erase 2026-12-13 14-05-09 (2).bin");
+
+    QString error;
+    EXPECT_FALSE(filewrite::CreateNewFile(first, "later", &error));
+    EXPECT_EQ(EditorHarness::readFile(first), QByteArray("earlier"));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(ConsoleTools, WithoutALinkedPedalOneMessageAndNoWait) {
@@ -182,6 +283,18 @@ TEST_F(ConsoleLogFile, AFailedOrCancelledSaveLeavesTheOldFile) {
     saveLogAs(QString());
     EXPECT_TRUE(editor.dialogs.messages.isEmpty());
     EXPECT_EQ(QDir(editor.folders.documents()).entryList(QDir::Files).size(), 1);
+}
+
+// The dialog offers the documents folder first, then the folder the log went to last.
+TEST_F(ConsoleLogFile, SaveLogAsStartsWhereTheLastLogWent) {
+    const QString logs = path("logs");
+    QDir().mkpath(logs);
+    saveLogAs(QDir(logs).filePath("first.txt"));
+    saveLogAs(QString());
+    ASSERT_EQ(editor.dialogs.fileDialogs.size(), 2);
+    EXPECT_EQ(editor.dialogs.fileDialogs[0].folder, path("Varkunda console log.txt"));
+    EXPECT_EQ(editor.dialogs.fileDialogs[1].folder,
+              QDir(logs).filePath("Varkunda console log.txt"));
 }
 
 }  // namespace

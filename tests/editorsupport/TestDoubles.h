@@ -15,7 +15,8 @@
 #include "platform/Shell.h"
 
 // Records every message and question in order and answers the questions from a
-// script; a question beyond the script is answered Yes. A question's check box is
+// script; a question beyond the script gets its default answer (Yes, but No for the
+// questions whose default is No, listed in `defaultNoQuestions` too). A question's check box is
 // left as offered unless `checkBoxStates` scripts it. File dialogs return the
 // scripted names in order, then "" (cancelled).
 class ScriptedDialogs : public Dialogs {
@@ -33,6 +34,12 @@ public:
         questions.append(question);
         shown.append({Shown::Kind::Question, question});
         return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
+    }
+    Answer askYesNoDefaultNo(const QString& question) override {
+        defaultNoQuestions.append(question);
+        questions.append(question);
+        shown.append({Shown::Kind::Question, question});
+        return answers.isEmpty() ? Answer::No : answers.takeFirst();
     }
     Answer askYesNoWithCheckBox(const QString& question, const QString& checkBoxText,
                                 bool& checked) override {
@@ -60,6 +67,7 @@ public:
     void clear() {
         messages.clear();
         questions.clear();
+        defaultNoQuestions.clear();
         shown.clear();
         fileDialogs.clear();
         checkBoxes.clear();
@@ -75,6 +83,7 @@ public:
 
     QStringList messages;
     QStringList questions;
+    QStringList defaultNoQuestions;
     QList<Shown> shown;
     QList<FileDialog> fileDialogs;
     QList<CheckBox> checkBoxes;

@@ -157,6 +157,21 @@ TEST_F(AlgorithmUploads, ADatFileGoesAsItIsAndTheAnswerShows) {
     EXPECT_EQ(dialogs().fileDialogs.last().folder, folder.path()) << "starts where it was left";
 }
 
+// The sizes at the edges: an upload holds its header and the 21 parameter addresses at
+// least, and at most what its 16-bit length field can say.
+TEST_F(AlgorithmUploads, DatFilesAtTheEdgesAreSentWhole) {
+    for (const std::size_t size : {std::size_t{45}, std::size_t{65535}}) {
+        editor.clearWire();
+        const Bytes message = Message(size, size);
+        dialogs().openFileNames = {datFile("edge.dat", message)};
+        loadEffectFromFile();
+        Bytes expected = {0x0D, 0x01};
+        expected.insert(expected.end(), message.begin(), message.end());
+        EXPECT_TRUE(editor.wire() == expected) << size << ": " << editor.wire().size() << " bytes";
+        EXPECT_TRUE(editor.consoleSinceMark().contains(QString::number(size) + " Bytes Sent ..."));
+    }
+}
+
 TEST_F(AlgorithmUploads, ABadDatFileIsRefusedWithItsReasonAndNothingIsSent) {
     struct Case {
         const char* name;
@@ -167,14 +182,25 @@ TEST_F(AlgorithmUploads, ABadDatFileIsRefusedWithItsReasonAndNothingIsSent) {
     notAnUpload[0] = 0x02;
     const Case cases[] = {
         {"empty.dat", {}, "The effect file is empty. Nothing was sent."},
-        {"large.dat", Message(65537, 0),
-         "The effect file holds 65537 bytes, more than the 65536 the pedal takes in one "
-         "upload. Nothing was sent."},
+        {"one.dat",
+         {0x00},
+         "The effect file holds 1 byte, fewer than the 45 bytes of an algorithm upload's header "
+         "and parameter addresses. Nothing was sent."},
+        {"header.dat", Message(44, 44),
+         "The effect file holds 44 bytes, fewer than the 45 bytes of an algorithm upload's "
+         "header and parameter addresses. Nothing was sent."},
+        {"limit.dat", Message(65536, 0),
+         "The effect file holds 65536 bytes, more than the 65535 bytes an algorithm upload can "
+         "hold. Nothing was sent."},
+        {"large.dat", Message(70000, 0),
+         "The effect file holds 70000 bytes, more than the 65535 bytes an algorithm upload can "
+         "hold. Nothing was sent."},
         {"status.dat", notAnUpload,
          "The effect file is not an algorithm upload: its first byte is not 00. Nothing was "
          "sent."},
         {"short.dat", Message(64, 4352),
-         "The effect file holds 64 bytes, but its length field says 4352. Nothing was sent."},
+         "The effect file holds 64 bytes, but its length field says 4352 bytes. Nothing was "
+         "sent."},
     };
     for (const Case& c : cases) {
         dialogs().clear();
@@ -232,21 +258,30 @@ TEST_F(AlgorithmUploads, AFileShowsHowFarItGotAndOnlyThePedalsAnswer) {
 }
 
 // A pedal pulled out part-way: the one message is that it is gone, and the console says
-// how much of the file reached it, never that all of it did.
+// how much of the file reached it, never that all of it did; also one byte short of the
+// largest upload.
 TEST_F(AlgorithmUploads, AFileCutOffPartWaySaysHowMuchLeft) {
-    const Bytes message = Message(5000, 5000);
-    dialogs().openFileNames = {datFile("big.dat", message)};
-    editor.pedal().injectFault(Fault::UnplugAfterBytes, 2 + 3000);
-    loadEffectFromFile();
+    for (const auto& [size, reached] :
+         {std::pair<std::size_t, std::size_t>{5000, 3000}, {65535, 65534}}) {
+        PedalEditor pedal;
+        pedal.link();
+        pedal.editor.dialogs.clear();
+        pedal.markConsole();
+        pedal.editor.dialogs.openFileNames = {datFile("big.dat", Message(size, size))};
+        pedal.pedal().injectFault(Fault::UnplugAfterBytes, 2 + reached);
+        pedal.item("Load Effect From File")->trigger();
 
-    EXPECT_EQ(dialogs().messages, QStringList{session_text::kDeviceLost});
-    const QStringList console = editor.consoleSinceMark();
-    EXPECT_FALSE(console.contains("5000 Bytes Sent ..."));
-    EXPECT_TRUE(std::any_of(console.begin(), console.end(), [](const QString& line) {
-        return line.startsWith("The algorithm was sent only in part (3000 of 5000 bytes)");
-    })) << console.join("\n").toStdString();
-    EXPECT_EQ(editor.label("status"), "Upload Failed");
-    EXPECT_EQ(UploadProgress(), nullptr);
+        EXPECT_EQ(pedal.editor.dialogs.messages, QStringList{session_text::kDeviceLost});
+        const QStringList console = pedal.consoleSinceMark();
+        EXPECT_TRUE(console.filter(" Bytes Sent ...").isEmpty()) << size;
+        const QString partly =
+            QString("The algorithm was sent only in part (%1 of %2 bytes)").arg(reached).arg(size);
+        EXPECT_TRUE(std::any_of(console.begin(), console.end(), [&](const QString& line) {
+            return line.startsWith(partly);
+        })) << console.join("\n").toStdString();
+        EXPECT_EQ(pedal.label("status"), "Upload Failed");
+        EXPECT_EQ(UploadProgress(), nullptr);
+    }
 }
 
 TEST_F(AlgorithmUploads, CancellingTheFileDialogSendsNothing) {

@@ -121,16 +121,58 @@ TEST_F(EraseSettings, EraseTickedSavesTheCurrentParametersFirst) {
     EXPECT_EQ(dialogs().questions.size(), 1);
 }
 
-TEST_F(EraseSettings, EraseTickedErasesNothingWhenThePresetCannotBeMade) {
-    editor.pedal().injectFault(Fault::Silence);
-    erase();
-    EXPECT_EQ(writes(), std::vector<Bytes>{(Bytes{0x02, 0x00})});
-    EXPECT_EQ(dialogs().messages.last(),
-              "The settings were not erased: the pedal's current parameters could not be read.");
+// The warning recommends erasing an unresponsive pedal: when its values cannot be read
+// for the backup, the player is asked (No by default) and nothing but the status request
+// goes to the pedal before the answer.
+TEST(EraseSettingsUnread, EraseTickedAsksWhenThePedalsValuesCannotBeRead) {
+    const QString question = "The pedal's values could not be read. Erase without a backup?";
+    const Bytes erase{0x0B, 0x50, 0x00, 0x00, 0x00};
+    const Bytes status{0x02, 0x00};
+    struct Case {
+        const char* what;
+        std::function<void(varkunda::sim::PedalSimulator&)> fault;
+    };
+    const Case cases[] = {
+        {"silent", [](auto& pedal) { pedal.injectFault(Fault::Silence); }},
+        {"algorithm 0013",
+         [](auto& pedal) {
+             auto identity = pedal.identity();
+             identity.algorithmNumber = 13;
+             pedal.setIdentity(identity);
+         }},
+    };
+    for (const Case& c : cases) {
+        PedalEditor editor;
+        editor.link();
+        c.fault(editor.pedal());
+        editor.clearWire();
+        ScriptedDialogs& dialogs = editor.editor.dialogs;
+        dialogs.clear();
+        dialogs.answer({Answer::Yes});  // the warning; the next question is left to its default
+        editor.item("Erase Settings")->trigger();
+        EXPECT_EQ(dialogs.defaultNoQuestions, QStringList{question}) << c.what;
+        EXPECT_EQ(dialogs.shown.last().text, question) << c.what;
+        EXPECT_EQ(editor.wire(), status) << c.what;
+        EXPECT_NE(editor.pedal().eeprom(0x50), Bytes(varkunda::protocol::kEepromSize, 0xFF))
+            << c.what;
 
-    editor.pedal().injectFault(Fault::None);
-    editor.clearWire();
-    dialogs().clear();
+        dialogs.clear();
+        editor.clearWire();
+        dialogs.answer({Answer::Yes, Answer::Yes});
+        editor.item("Erase Settings")->trigger();
+        EXPECT_EQ(dialogs.defaultNoQuestions, QStringList{question}) << c.what;
+        const auto records = editor.pedal().wireLog();
+        ASSERT_EQ(records.size(), 3u) << c.what;
+        EXPECT_EQ(records[0].bytes, status) << c.what;
+        EXPECT_EQ(records[1].bytes, erase) << c.what;
+        EXPECT_EQ(records[2].bytes, status) << c.what << ": the pedal is read again";
+        EXPECT_EQ(editor.pedal().eeprom(0x50), Bytes(varkunda::protocol::kEepromSize, 0xFF))
+            << c.what;
+        EXPECT_TRUE(QDir(presets::FolderPath(editor.editor.folders)).isEmpty()) << c.what;
+    }
+}
+
+TEST_F(EraseSettings, EraseTickedErasesNothingWhenThePresetCannotBeWritten) {
     QDir(presets::FolderPath(editor.editor.folders)).removeRecursively();
     EditorHarness::writeFile(presets::FolderPath(editor.editor.folders), "a file in the way");
     erase();
@@ -138,6 +180,7 @@ TEST_F(EraseSettings, EraseTickedErasesNothingWhenThePresetCannotBeMade) {
     ASSERT_EQ(dialogs().messages.size(), 2);
     EXPECT_TRUE(dialogs().messages[0].startsWith("Error creating folder: "));
     EXPECT_EQ(dialogs().messages[1], "The settings were not erased.");
+    EXPECT_EQ(dialogs().questions.size(), 1) << "only the warning";
 }
 
 }  // namespace

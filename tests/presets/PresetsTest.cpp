@@ -1,6 +1,7 @@
 // File > Save Preset and Load Preset against the software pedal.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "EffectWindowControls.h"
@@ -19,6 +20,9 @@ namespace {
 namespace param = varkunda::protocol::param;
 using Values = std::array<std::uint32_t, 19>;
 using varkunda::sim::Fault;
+
+// A preset file already in the folder, one value long.
+const QByteArray kOldPreset = QByteArray("\xEF\xBB\xBF") + "00000001";
 
 class Presets : public ::testing::Test {
   protected:
@@ -88,6 +92,85 @@ TEST_F(Presets, TheTxtRuleComparesWithCase) {
         EXPECT_TRUE(QFileInfo::exists(path(written))) << typed;
     }
     EXPECT_FALSE(QFileInfo::exists(path("c.TXT")));
+    EXPECT_TRUE(dialogs().questions.isEmpty()) << "no file was in the way";
+}
+
+// The file dialog asks about the name typed; ".txt" is added after it, so the file that
+// name reaches is asked about here, No by default.
+TEST_F(Presets, ANameTypedWithoutTxtAsksBeforeItReplacesTheTxtFile) {
+    const QByteArray old = kOldPreset;
+    for (const auto& [typed, written] : {std::pair{"song", "song.txt"}, {"c.TXT", "c.TXT.txt"}}) {
+        dialogs().clear();
+        EditorHarness::writeFile(path(written), old);
+        save(path(typed));  // unanswered: the default, No
+        const QString question = QDir::toNativeSeparators(path(written)) +
+                                 " already exists.\nDo you want to replace it?";
+        EXPECT_EQ(dialogs().defaultNoQuestions, QStringList{question}) << typed;
+        EXPECT_EQ(EditorHarness::readFile(path(written)), old) << typed;
+        EXPECT_TRUE(dialogs().messages.isEmpty()) << typed;
+        EXPECT_FALSE(QFileInfo::exists(path(typed))) << typed;
+
+        dialogs().answer({Dialogs::Answer::Yes});
+        save(path(typed));
+        EXPECT_EQ(EditorHarness::readFile(path(written))->toStdString(),
+                  varkunda::protocol::PresetFileBytes(pedalValues()))
+            << typed;
+        EXPECT_EQ(dialogs().messages.last(),
+                  "File saved successfully: " + QDir::toNativeSeparators(path(written)));
+    }
+}
+
+// The owner's, group's and others' permissions, without those Qt works out for this user.
+QFile::Permissions ModeBits(const QString& file) {
+    return QFile::permissions(file) &
+           ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+// A file marked read-only keeps its bytes and its mark; one that may be written is
+// replaced and keeps its permissions.
+TEST_F(Presets, ASaveKeepsTheOldFilesPermissionsAndNeverWritesAReadOnlyOne) {
+    const QByteArray old = kOldPreset;
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    EditorHarness::writeFile(path("kept.txt"), old);
+    ASSERT_TRUE(QFile::setPermissions(path("kept.txt"), readOnly));
+    save(path("kept.txt"));
+    EXPECT_EQ(EditorHarness::readFile(path("kept.txt")), old);
+    EXPECT_EQ(ModeBits(path("kept.txt")), readOnly);
+    EXPECT_EQ(dialogs().messages.last(),
+              "Error saving file: " + QDir::toNativeSeparators(path("kept.txt")) +
+                  ": the file is read-only, so it was left as it was");
+
+    for (const QFile::Permissions mode :
+         {QFile::ReadOwner | QFile::WriteOwner,
+          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup}) {
+        EditorHarness::writeFile(path("open.txt"), old);
+        ASSERT_TRUE(QFile::setPermissions(path("open.txt"), mode));
+        save(path("open.txt"));
+        EXPECT_EQ(EditorHarness::readFile(path("open.txt"))->size(), 173);
+        EXPECT_EQ(ModeBits(path("open.txt")), mode);
+        QFile::remove(path("open.txt"));
+    }
+}
+
+// Load and Save start where the player last chose a preset in this run; a folder that
+// has gone since gives way to the preset folder.
+TEST_F(Presets, TheDialogsStartWhereAPresetWasLastChosen) {
+    save(path("song.txt"));
+    QTemporaryDir elsewhere;
+    const QString moved = QDir(elsewhere.path()).filePath("moved.txt");
+    QFile::copy(path("song.txt"), moved);
+    dialogs().openFileNames = {moved};
+    editor.item("Load Preset")->trigger();
+    editor.item("Load Preset")->trigger();  // cancelled
+    editor.item("Save Preset")->trigger();  // cancelled
+
+    QStringList folders;
+    for (const auto& dialog : dialogs().fileDialogs) folders << dialog.folder;
+    EXPECT_EQ(folders, (QStringList{folder(), folder(), elsewhere.path(), elsewhere.path()}));
+
+    elsewhere.remove();
+    editor.item("Load Preset")->trigger();
+    EXPECT_EQ(dialogs().fileDialogs.last().folder, folder());
 }
 
 TEST_F(Presets, SaveAndLoadBringTheSoundBackThroughTheWindow) {

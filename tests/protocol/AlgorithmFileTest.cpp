@@ -18,37 +18,45 @@ Bytes Message(std::size_t size, std::size_t lengthField, std::uint8_t code = 0x0
     return bytes;
 }
 
+// From the header and address table up to what the 16-bit length field can say.
 TEST(AlgorithmFile, AMessageWhoseLengthFieldIsItsSizeMayBeSent) {
-    for (std::size_t size : {std::size_t{3}, std::size_t{4352}, std::size_t{65535}}) {
+    for (std::size_t size : {std::size_t{45}, std::size_t{4352}, std::size_t{65535}}) {
         const auto check = CheckAlgorithmFile(Message(size, size));
         EXPECT_TRUE(check.ok()) << size;
         EXPECT_EQ(check.lengthField, size);
     }
+    EXPECT_EQ(kAlgorithmMessageLimit, 65535u);
+    EXPECT_EQ(kAlgorithmMessageMinimum, 45u);
 }
 
-TEST(AlgorithmFile, EachFaultIsNamed) {
+TEST(AlgorithmFile, EachFaultIsNamedWithTheFilesWholeSize) {
     struct Case {
         const char* what;
-        Bytes bytes;
+        Bytes start;             // what was read of the file
+        std::uint64_t fileSize;  // the whole file
         AlgorithmFileFault fault;
     };
-    Bytes tooLarge = Message(65537, 0);
+    const Bytes readToTheLimit = Message(65536, 0);
     const Case cases[] = {
-        {"empty", {}, AlgorithmFileFault::Empty},
-        {"one byte over the limit", tooLarge, AlgorithmFileFault::TooLarge},
-        {"exactly the limit, field cannot say 65536", Message(65536, 0),
-         AlgorithmFileFault::LengthMismatch},
-        {"another command", Message(4352, 4352, 0x02), AlgorithmFileFault::NotAnUpload},
-        {"field says more", Message(4352, 4353), AlgorithmFileFault::LengthMismatch},
-        {"field says less", Message(4352, 0x1000), AlgorithmFileFault::LengthMismatch},
-        {"field read LSB first", Message(4352, 0x0011), AlgorithmFileFault::LengthMismatch},
-        {"too short for a field", Bytes{0x00, 0x00}, AlgorithmFileFault::LengthMismatch},
+        {"empty", {}, 0, AlgorithmFileFault::Empty},
+        {"one byte", {0x00}, 1, AlgorithmFileFault::TooShort},
+        {"a header alone", Message(3, 3), 3, AlgorithmFileFault::TooShort},
+        {"one byte short of the address table", Message(44, 44), 44, AlgorithmFileFault::TooShort},
+        {"one byte over the limit", readToTheLimit, 65536, AlgorithmFileFault::TooLarge},
+        {"far over the limit, read only to it", readToTheLimit, 70000,
+         AlgorithmFileFault::TooLarge},
+        {"another command", Message(4352, 4352, 0x02), 4352, AlgorithmFileFault::NotAnUpload},
+        {"another command, one byte", {0x05}, 1, AlgorithmFileFault::NotAnUpload},
+        {"field says more", Message(4352, 4353), 4352, AlgorithmFileFault::LengthMismatch},
+        {"field says less", Message(4352, 0x1000), 4352, AlgorithmFileFault::LengthMismatch},
+        {"field read LSB first", Message(4352, 0x0011), 4352, AlgorithmFileFault::LengthMismatch},
+        {"read short of the file", Message(4000, 4352), 4352, AlgorithmFileFault::LengthMismatch},
     };
     for (const Case& c : cases) {
-        const auto check = CheckAlgorithmFile(c.bytes);
+        const auto check = CheckAlgorithmFile(c.start, c.fileSize);
         ASSERT_TRUE(check.fault.has_value()) << c.what;
         EXPECT_EQ(*check.fault, c.fault) << c.what;
-        EXPECT_EQ(check.size, c.bytes.size()) << c.what;
+        EXPECT_EQ(check.size, c.fileSize) << c.what;
     }
 }
 

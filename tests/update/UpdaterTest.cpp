@@ -283,6 +283,24 @@ TEST(UpdateNow, WhereNoUpdaterCanRunTheReleaseNotesOpenInstead) {
     EXPECT_TRUE(f.server.requests.isEmpty());
     EXPECT_TRUE(f.started().isEmpty());
     EXPECT_EQ(f.terminated, 0);
+    EXPECT_TRUE(f.editor.dialogs.messages.isEmpty());
+}
+
+// Where no browser opens either, the player is given the address to open by hand.
+TEST(UpdateNow, WhereNoBrowserOpensAMessageGivesTheAddress) {
+    UpdaterFixture f;
+    f.serve("1.3");
+    f.editor.shell.elevation = false;
+    f.editor.shell.succeeds = false;
+    f.start();
+    ASSERT_TRUE(f.updateNow());
+
+    const QString page = f.server.url("/download/update/whatsnew.html");
+    EXPECT_EQ(f.editor.dialogs.messages,
+              QStringList{"No web browser could be opened. Please open this address in one:\n" +
+                          page});
+    EXPECT_TRUE(f.started().isEmpty());
+    EXPECT_EQ(f.terminated, 0);
 }
 
 TEST(UpdateNow, ASecondClickWhileTheUpdateRunsIsIgnored) {

@@ -35,6 +35,7 @@ class YesDialogs final : public Dialogs {
         std::fprintf(stderr, "question (Yes): %s\n", qPrintable(question));
         return Answer::Yes;
     }
+    Answer askYesNoDefaultNo(const QString& question) override { return askYesNo(question); }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
 };
