@@ -23,6 +23,7 @@ link::LinkEnvironment& EnvironmentOf(CommandContext& context,
 
 int ChoiceFailureStatus(const link::LinkError& error) {
     const bool unreadable = error.kind == link::LinkErrorKind::UnknownDeviceChoice ||
+                            error.kind == link::LinkErrorKind::BadDeviceChoiceDetail ||
                             error.kind == link::LinkErrorKind::DeviceChoiceMissing;
     return unreadable ? exitstatus::kUsage : exitstatus::kNoDevice;
 }
