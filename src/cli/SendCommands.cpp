@@ -1,12 +1,12 @@
 // The commands that send: set, save, preset, midi, range, erase-settings.
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "cli/BuiltinAddresses.h"
 #include "cli/Commands.h"
 #include "cli/ParameterText.h"
 #include "cli/PedalSession.h"
+#include "cli/StandardStreams.h"
 #include "frontend/PresetFileText.h"
 #include "link/EepromTools.h"
 #include "protocol/Messages.h"
@@ -61,15 +61,8 @@ std::optional<std::uint32_t> LoadedWord(std::size_t parameter, std::uint32_t val
 
 std::optional<int> WritePreset(CommandContext& context, const QString& path,
                                const protocol::StatusReply& reply) {
-    const std::string bytes = protocol::PresetFileBytes(reply.parameters);
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                             static_cast<qint64>(bytes.size()) &&
-                         file.commit();
-    if (written) return std::nullopt;
-    return context.Fail(exitstatus::kBadInputFile,
-                        QStringLiteral("Error saving file: %1: %2").arg(path, file.errorString()));
+    return WriteWholeFile(context, path,
+                          QByteArray::fromStdString(protocol::PresetFileBytes(reply.parameters)));
 }
 
 int PresetSave(CommandContext& context, const QString& path) {

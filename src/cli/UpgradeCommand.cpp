@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
+#include "cli/StandardStreams.h"
 #include "core/FirmwareNumbers.h"
 #include "frontend/BootloaderErrorText.h"
 #include "frontend/LinkErrorText.h"
@@ -206,6 +207,12 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
             arguments))
         return *end;
     const QString choice = parser.positionalArguments().value(0, QStringLiteral("13"));
+    // A raw image says nothing of its length: a stream cut short would look whole.
+    if (choice == kStandardStreamName)
+        return context.Fail(exitstatus::kUsage,
+                            QStringLiteral("upgrade: the image is read from a file, not from "
+                                           "standard input (\"-\"): a stream cut short could not "
+                                           "be told from a whole image"));
     const auto builtin = BuiltinNumber(choice);
     int status = exitstatus::kDone;
     std::optional<FirmwareImage> image;

@@ -2,10 +2,10 @@
 // eeprom.
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
+#include "cli/StandardStreams.h"
 #include "frontend/AlgorithmFileText.h"
 #include "frontend/LinkErrorText.h"
 #include "link/AlgorithmUpload.h"
@@ -38,18 +38,20 @@ std::optional<std::string> BuiltinMessage(CommandContext& context, int& status) 
 }
 
 // The file's upload message after the editor's checks; one byte more than the pedal takes
-// is read so that a larger file is seen as such.
+// is read so that a larger file is seen as such. "-" reads standard input: its length field
+// tells a stream cut short from a whole image.
 std::optional<std::string> FileMessage(CommandContext& context, const QString& path, int& status) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString why;
+    const auto read =
+        ReadAtMost(context, path, static_cast<qint64>(protocol::kAlgorithmMessageLimit) + 1, why);
+    if (!read) {
         status = context.Fail(exitstatus::kBadInputFile,
                               QStringLiteral("The effect file could not be read (%1). Nothing was "
                                              "sent.")
-                                  .arg(file.errorString()));
+                                  .arg(why));
         return std::nullopt;
     }
-    const QByteArray read = file.read(static_cast<qint64>(protocol::kAlgorithmMessageLimit) + 1);
-    const std::vector<std::uint8_t> bytes(read.begin(), read.end());
+    const std::vector<std::uint8_t> bytes(read->begin(), read->end());
     const auto check = protocol::CheckAlgorithmFile(bytes);
     if (!check.ok()) {
         status = context.Fail(exitstatus::kBadInputFile, AlgorithmFileRefusalText(check));
@@ -84,6 +86,8 @@ int SendAlgorithm(CommandContext& context, const std::string& message,
 }
 
 int EepromDump(CommandContext& context, const QString& address, const QString& path) {
+    if (auto refused = RefuseBinaryOnTerminal(context, path, QStringLiteral("eeprom dump")))
+        return *refused;
     int status = exitstatus::kDone;
     auto session = PedalSession::CreateLinked(context, status);
     if (!session) return status;
@@ -93,15 +97,9 @@ int EepromDump(CommandContext& context, const QString& address, const QString& p
         return session->Failure(exitstatus::kNoAnswer,
                                 dump.error.value_or(link::LinkError{link::LinkErrorKind::NoReply}));
     }
-    QSaveFile file(path);
-    const auto size = static_cast<qint64>(dump.contents.size());
-    const bool written =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(reinterpret_cast<const char*>(dump.contents.data()), size) == size &&
-        file.commit();
-    if (written) return exitstatus::kDone;
-    return context.Fail(exitstatus::kBadInputFile,
-                        QStringLiteral("Error saving file: %1: %2").arg(path, file.errorString()));
+    const QByteArray bytes(reinterpret_cast<const char*>(dump.contents.data()),
+                           static_cast<qsizetype>(dump.contents.size()));
+    return WriteWholeFile(context, path, bytes).value_or(exitstatus::kDone);
 }
 
 }  // namespace
