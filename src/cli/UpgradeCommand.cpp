@@ -111,7 +111,7 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
                                      QStringLiteral("The pedal answered neither the status "
                                                     "request nor the bootloader's sync byte. "),
                                      *error);
-        context.out << "Connection to bootloader succeeded, ready for firmware upgrade\n";
+        context.err << "Connection to bootloader succeeded, ready for firmware upgrade" << Qt::endl;
         return std::nullopt;
     }
     if (running.reply->firmware < link::kFirstFirmwareWithBootloaderMessage)
@@ -124,7 +124,7 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
     if (auto error = link::EnterBootloader(client, transport))
         return BootloaderFailure(session, context,
                                  QStringLiteral("Connection to bootloader failed: "), *error);
-    context.out << "Connection to bootloader succeeded\n";
+    context.err << "Connection to bootloader succeeded" << Qt::endl;
     return std::nullopt;
 }
 
@@ -159,7 +159,7 @@ int Upgrade(CommandContext& context, const FirmwareImage& image, const UpgradeCh
                                                 "bootloader; run upgrade again): "),
                                  *result);
     // Said only once the bootloader has taken Go: a refused start is a failure.
-    context.out << "Firmware Upgrade Complete, device will now restart\n";
+    context.err << "Firmware Upgrade Complete, device will now restart" << Qt::endl;
 
     const auto reply = session->RequestStatus(status);
     if (!reply) return status;

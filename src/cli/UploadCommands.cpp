@@ -78,10 +78,10 @@ int SendAlgorithm(CommandContext& context, const std::string& message,
     const auto result = link::UploadAlgorithm(session->transport(), message);
     if (!result.ok())
         return session->Failure(exitstatus::kNoAnswer, *result.error, PartlySent(result.sent));
-    context.out << QString::fromLatin1(reinterpret_cast<const char*>(result.answer.data()),
+    context.err << QString::fromLatin1(reinterpret_cast<const char*>(result.answer.data()),
                                        static_cast<qsizetype>(result.answer.size()))
                        .trimmed()
-                << '\n';
+                << Qt::endl;
     return exitstatus::kDone;
 }
 

@@ -75,7 +75,8 @@ TEST_F(CliOverPseudoTerminal, StatusSetAndPresetRoundTrip) {
 TEST_F(CliOverPseudoTerminal, UploadIsAnswered) {
     const auto upload = Run({"upload"});
     EXPECT_EQ(upload.status, exitstatus::kDone) << upload.err.toStdString();
-    EXPECT_FALSE(upload.out.trimmed().isEmpty());
+    EXPECT_EQ(upload.err, "Upload OK\n");
+    EXPECT_TRUE(upload.out.isEmpty());
 }
 
 TEST_F(CliOverPseudoTerminal, ABadSetSendsNothingAndTheValueStays) {

@@ -36,7 +36,9 @@ TEST_F(CliUploads, UploadSendsBypassThenTheBuiltInImageOrTheFile) {
     const auto builtin = Run({"upload"});
     EXPECT_EQ(builtin.status, exitstatus::kDone) << builtin.err.toStdString();
     EXPECT_EQ(wire(), "0D01" + images::AlgorithmTestImageHex());
-    EXPECT_FALSE(builtin.out.trimmed().isEmpty());
+    // The pedal's answer is a message: stdout stays for data.
+    EXPECT_EQ(builtin.err, "Upload OK\n");
+    EXPECT_TRUE(builtin.out.isEmpty());
 
     pedal().clearWireLog();
     const auto fromFile = Run({"upload", WriteFile("effect.dat", ImageBytes())});
