@@ -6,6 +6,7 @@
 
 #include "cli/BuiltinAddresses.h"
 #include "cli/Commands.h"
+#include "cli/DeviceErrorText.h"
 #include "cli/ParameterText.h"
 #include "cli/PedalSession.h"
 #include "cli/StatusText.h"
@@ -51,8 +52,7 @@ int ListCommand(CommandContext& context, const QStringList& arguments) {
             context.out << i << '\t' << Text(devices[i].serial) << '\t'
                         << Text(devices[i].description) << '\n';
     }
-    if (devices.empty())
-        return context.Fail(exitstatus::kNoDevice, QStringLiteral("No device found"));
+    if (devices.empty()) return context.Fail(exitstatus::kNoDevice, NoPedalFoundText());
     return exitstatus::kDone;
 }
 

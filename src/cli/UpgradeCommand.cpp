@@ -8,7 +8,6 @@
 #include "cli/StandardStreams.h"
 #include "core/FirmwareNumbers.h"
 #include "frontend/BootloaderErrorText.h"
-#include "frontend/LinkErrorText.h"
 #include "link/BootloaderEntry.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/StatusRequest.h"
@@ -90,7 +89,7 @@ class ProgressLine {
 int BootloaderFailure(PedalSession& session, CommandContext& context, const QString& what,
                       const link::BootloaderError& error) {
     if (const auto& loss = session.transport().access().DeviceLoss())
-        return context.Fail(exitstatus::kNoDevice, LinkErrorText(*loss));
+        return context.Fail(exitstatus::kNoDevice, session.ErrorText(*loss));
     return context.Fail(exitstatus::kNoAnswer,
                         what + QString::fromStdString(BootloaderErrorText(error)));
 }
@@ -104,7 +103,7 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
     link::Transport& transport = session.transport();
     const link::StatusOutcome running = link::RequestStatus(transport);
     if (const auto& loss = transport.access().DeviceLoss())
-        return context.Fail(exitstatus::kNoDevice, LinkErrorText(*loss));
+        return context.Fail(exitstatus::kNoDevice, session.ErrorText(*loss));
     if (!running.ok()) {
         if (auto error = link::ConnectRunningBootloader(client))
             return BootloaderFailure(session, context,

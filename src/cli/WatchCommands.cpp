@@ -7,7 +7,6 @@
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
 #include "frontend/DoctorText.h"
-#include "frontend/LinkErrorText.h"
 #include "link/ConnectionDoctor.h"
 
 namespace varkunda::cli {
@@ -62,7 +61,7 @@ int LogCommand(CommandContext& context, const QStringList& arguments) {
     while (!stopRequested()) {
         transport.PollDeviceInput();
         if (const auto& loss = transport.access().DeviceLoss())
-            return context.Fail(exitstatus::kNoDevice, LinkErrorText(*loss));
+            return context.Fail(exitstatus::kNoDevice, session->ErrorText(*loss));
         transport.environment().sleep(kLogReadInterval);
     }
     return exitstatus::kDone;

@@ -263,7 +263,10 @@ TEST_F(CliWithoutPedal, EveryPedalCommandSaysNoDevice) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const auto result = Run(arguments);
         EXPECT_EQ(result.status, exitstatus::kNoDevice);
-        EXPECT_EQ(result.errLines(), QStringList{"varkunda-cli: No device found"});
+        ASSERT_EQ(result.errLines().size(), 1);
+        EXPECT_TRUE(
+            result.err.startsWith("varkunda-cli: No pedal found: no FTDI USB bridge is attached"))
+            << result.err.toStdString();
     }
 }
 

@@ -77,7 +77,8 @@ TEST_F(CliUploads, AnUploadCutShortSaysHowFarItGot) {
     const auto result = Run({"upload"});
     EXPECT_EQ(result.status, exitstatus::kNoDevice);
     ASSERT_EQ(result.errLines().size(), 1);
-    EXPECT_TRUE(result.err.contains("The device is no longer connected"))
+    EXPECT_TRUE(result.err.startsWith(
+        "varkunda-cli: The pedal with serial number VKTZ5001 is no longer connected"))
         << result.err.toStdString();
     EXPECT_TRUE(result.err.trimmed().endsWith("Only 3000 of 4352 bytes reached the pedal."))
         << result.err.toStdString();
