@@ -191,18 +191,21 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
         QStringLiteral("no-parity"),
         QStringLiteral("Talks to the bootloader without its even parity, for a port that cannot "
                        "carry parity (a pseudo-terminal)."));
-    parser.addOptions({yes, noVerify, number, noParity});
+    QStringList builtins;
+    for (unsigned firmware : kFirmwareNumbers) builtins << QString::number(firmware);
     if (auto end = ParseCommand(
             context, parser,
-            {QStringLiteral("upgrade"),
-             QStringLiteral(
+            {.name = QStringLiteral("upgrade"),
+             .description = QStringLiteral(
                  "Writes firmware 12 or 13 (built in; 13 when none is named) or a raw image FILE "
                  "through the pedal's bootloader: erase, write, read back, version record, "
                  "start, then the status. A pedal that does not answer the status request is "
                  "taken to be in its bootloader already (powered up with SHIFT held). Without "
                  "--yes the image is checked and nothing is sent."),
-             {QStringLiteral("[12|13|FILE]")},
-             1},
+             .arguments = {QStringLiteral("[12|13|FILE]")},
+             .optionalArguments = 1,
+             .options = {yes, noVerify, number, noParity},
+             .values = {{.words = builtins, .file = true}}},
             arguments))
         return *end;
     const QString choice = parser.positionalArguments().value(0, QStringLiteral("13"));

@@ -106,13 +106,16 @@ int EepromDump(CommandContext& context, const QString& address, const QString& p
 
 int UploadCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("upload"),
-                                 QStringLiteral("Installs the built-in algorithm, or the one in "
-                                                "FILE.dat, and prints the pedal's answer."),
-                                 {QStringLiteral("[FILE.dat]")},
-                                 1},
-                                arguments))
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("upload"),
+             .description = QStringLiteral(
+                 "Installs the built-in algorithm, or the one in FILE.dat (- for standard input), "
+                 "and tells the pedal's answer."),
+             .arguments = {QStringLiteral("[FILE.dat]")},
+             .optionalArguments = 1,
+             .values = {{.file = true}}},
+            arguments))
         return *end;
     int status = exitstatus::kDone;
     const bool fromFile = !parser.positionalArguments().isEmpty();
@@ -128,13 +131,13 @@ int TuningDataCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption print(QStringLiteral("print"),
                                    QStringLiteral("Prints the table's digits; sends nothing."));
-    parser.addOption(print);
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("tuning-data"),
-                                 QStringLiteral("Sends the tuning table to the pedal (which "
-                                                "stays in bypass)."),
-                                 {}},
-                                arguments))
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("tuning-data"),
+             .description =
+                 QStringLiteral("Sends the tuning table to the pedal (which stays in bypass)."),
+             .options = {print}},
+            arguments))
         return *end;
     const std::string table = protocol::TuningDataText();
     if (parser.isSet(print)) {
@@ -153,26 +156,29 @@ int EepromCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption yes(
         QStringLiteral("yes"), QStringLiteral("Confirms an erase; nothing is erased without it."));
-    parser.addOption(yes);
+    const QStringList actions{QStringLiteral("dump"), QStringLiteral("erase")};
     if (auto end = ParseCommand(
             context, parser,
-            {QStringLiteral("eeprom"),
-             QStringLiteral("dump 50|51 FILE: writes the EEPROM's 16384 bytes "
-                            "to FILE. erase 50|51 --yes: erases it."),
-             {QStringLiteral("dump|erase"), QStringLiteral("50|51"), QStringLiteral("[FILE]")},
-             1},
+            {.name = QStringLiteral("eeprom"),
+             .description = QStringLiteral(
+                 "dump 50|51 FILE: writes the EEPROM's 16384 bytes to FILE (- for standard "
+                 "output). erase 50|51 --yes: erases it."),
+             .arguments = {QStringLiteral("dump|erase"), QStringLiteral("50|51"),
+                           QStringLiteral("[FILE]")},
+             .optionalArguments = 1,
+             .options = {yes},
+             .values = {{.words = actions}, {.words = kEepromAddresses}, {.file = true}}},
             arguments))
         return *end;
     const QStringList given = parser.positionalArguments();
-    const QString action = given.at(0);
+    const auto action = WordOf(given.at(0), actions);
     const QString address = given.at(1);
     if (!kEepromAddresses.contains(address))
         return context.Fail(
             exitstatus::kUsage,
             QStringLiteral("eeprom: \"%1\" is no EEPROM: use 50 or 51").arg(address));
-    if (action == QStringLiteral("dump") && given.size() == 3)
-        return EepromDump(context, address, given.at(2));
-    if (action == QStringLiteral("erase") && given.size() == 2) {
+    if (action == actions[0] && given.size() == 3) return EepromDump(context, address, given.at(2));
+    if (action == actions[1] && given.size() == 2) {
         if (!parser.isSet(yes))
             return context.Fail(exitstatus::kUsage,
                                 QStringLiteral("eeprom: nothing was erased; confirm with --yes"));
