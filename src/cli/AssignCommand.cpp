@@ -91,7 +91,7 @@ QString Description() {
         "Assigns the pedal's controls: one or more pairs of CONTROL (I, II, III, IV or remote) "
         "and CHOICE. Controls not named keep what the pedal has. Choices:");
     for (std::size_t c = 0; c < kAssignControlCount; ++c)
-        text += QStringLiteral("\n  %1: %2").arg(kControlWords[c], ChoiceNames(c));
+        text += QStringLiteral("\n  %1 %2").arg(kControlWords[c] + u':', -8).arg(ChoiceNames(c));
     return text;
 }
 

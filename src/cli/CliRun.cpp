@@ -6,6 +6,7 @@
 #include "cli/CommandCatalogue.h"
 #include "cli/CommandContext.h"
 #include "cli/CommandsHelp.h"
+#include "cli/Completion.h"
 #include "cli/DeviceErrorText.h"
 
 namespace varkunda::cli {
@@ -37,6 +38,12 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
            const CliInjection& injection) {
     CommandContext context{out, err, injection, QStringLiteral("varkunda-cli"), {}, {}};
     if (!arguments.isEmpty()) context.program = QFileInfo(arguments.first()).fileName();
+    if (arguments.value(1) == kCompleteCommand) {
+        const QStringList words = arguments.mid(2);
+        out << CompletionLines(
+            Complete(words.mid(0, words.size() - 1), words.value(words.size() - 1)));
+        return exitstatus::kDone;
+    }
 
     QCommandLineParser parser;
     const GlobalOptions options;

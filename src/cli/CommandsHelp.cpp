@@ -20,15 +20,17 @@ QString Heading(const CommandSyntax& syntax) {
     return words.join(u' ') + u':';
 }
 
-// One line of a description, wrapped under `indent`. No line starts with a word that
-// begins with "-", which would read as an option.
-QString Wrapped(const QString& line, const QString& indent) {
+// One line of a description, wrapped at the line width; the lines after the first stand
+// under `hang`. No line starts with a word that begins with "-", which would read as an
+// option.
+QString Wrapped(const QString& line, const QString& indent, qsizetype hang) {
     const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
     QStringList lines;
     QString current;
+    const auto width = [&] { return (lines.isEmpty() ? indent.size() : hang) + current.size(); };
     for (const QString& word : words) {
-        if (!current.isEmpty() && indent.size() + current.size() + 1 + word.size() > kLineWidth) {
-            qsizetype cut = current.lastIndexOf(u' ');
+        if (!current.isEmpty() && width() + 1 + word.size() > kLineWidth) {
+            const qsizetype cut = current.lastIndexOf(u' ');
             if (word.startsWith(u'-') && cut > 0) {
                 lines << current.left(cut);
                 current = current.mid(cut + 1);
@@ -40,8 +42,22 @@ QString Wrapped(const QString& line, const QString& indent) {
         current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + word;
     }
     lines << current;
-    for (QString& text : lines) text.prepend(indent);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        lines[i].prepend(i == 0 ? indent : QString(hang, u' '));
     return lines.join(u'\n') + u'\n';
+}
+
+// A description line as it stands in the help, wrapped: "  I:       none, ..." keeps its
+// text column for the lines after the first, as a tagged paragraph.
+QString DescriptionLine(const QString& line) {
+    static const QRegularExpression tagged(QStringLiteral("^(\\s*)(\\S+\\s{2,})(\\S.*)$"));
+    const qsizetype ownIndent = std::max<qsizetype>(line.indexOf(kWordStart), 0);
+    const QString indent = kIndent + QString(ownIndent, u' ');
+    if (const auto match = tagged.match(line); match.hasMatch()) {
+        const QString tag = indent + match.captured(2);
+        return Wrapped(match.captured(3), tag, tag.size());
+    }
+    return Wrapped(line.trimmed(), indent, indent.size());
 }
 
 // The option lines of the command's own help, without -h, --help.
@@ -62,16 +78,15 @@ QString OptionLines(const CommandSyntax& syntax) {
 
 QString CommandsHelp(const std::vector<CommandSyntax>& syntaxes) {
     QString text = QStringLiteral("Commands:\n") +
-                   Wrapped(QStringLiteral("Each command also takes -h, --help and shows its own "
-                                          "help."),
-                           kIndent);
+                   DescriptionLine(QStringLiteral("Each command also takes -h, --help and shows "
+                                                  "its own help."));
     for (const CommandSyntax& syntax : syntaxes) {
         text += u'\n' + Heading(syntax) + u'\n';
-        for (const QString& line : syntax.description.split(u'\n')) {
-            const qsizetype ownIndent = std::max<qsizetype>(line.indexOf(kWordStart), 0);
-            text += Wrapped(line.trimmed(), kIndent + QString(ownIndent, u' '));
-        }
-        text += OptionLines(syntax);
+        for (const QString& line : syntax.description.split(u'\n'))
+            text += DescriptionLine(line);
+        // A blank line ends the description, so that the manual page lists the options.
+        if (const QString options = OptionLines(syntax); !options.isEmpty())
+            text += u'\n' + options;
     }
     return text;
 }

@@ -233,7 +233,8 @@ TEST_F(CliCommands, EachCommandHasItsHelpAndHelpAllHoldsThemAll) {
         if (!arguments.isEmpty()) heading += u' ' + arguments;
         const qsizetype start = all.out.indexOf(u'\n' + heading);
         ASSERT_GE(start, 0) << heading.toStdString();
-        const QString block = all.out.mid(start, all.out.indexOf("\n\n", start + 1) - start);
+        static const QRegularExpression nextHeading(QStringLiteral("\n\n[^ \n]"));
+        const QString block = all.out.mid(start, all.out.indexOf(nextHeading, start + 1) - start);
         EXPECT_TRUE(block.simplified().contains(own.out.section(u'\n', 1, 1).simplified()))
             << block.toStdString();
         for (const auto& match : optionName.globalMatch(own.out)) {
