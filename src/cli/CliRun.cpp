@@ -32,12 +32,8 @@ std::optional<int> Answered(CommandContext& context, const QCommandLineParser& p
     return std::nullopt;
 }
 
-}  // namespace
-
-int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
-           const CliInjection& injection) {
-    CommandContext context{out, err, injection, QStringLiteral("varkunda-cli"), {}, {}};
-    if (!arguments.isEmpty()) context.program = QFileInfo(arguments.first()).fileName();
+int Run(CommandContext& context, const QStringList& arguments) {
+    QTextStream& out = context.out;
     if (arguments.value(1) == kCompleteCommand) {
         const QStringList words = arguments.mid(2);
         out << CompletionLines(
@@ -73,6 +69,21 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
             QStringLiteral("unknown command \"%1\": use %2")
                 .arg(positional.first(), CommandNames().join(QStringLiteral(", "))));
     return Commands().at(*name)(context, positional.mid(1));
+}
+
+}  // namespace
+
+int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
+           const CliInjection& injection) {
+    CommandContext context{out, err, injection, QStringLiteral("varkunda-cli"), {}, {}};
+    if (!arguments.isEmpty()) context.program = QFileInfo(arguments.first()).fileName();
+    const int status = Run(context, arguments);
+    // Data that did not reach stdout (a full disk, a closed file) is no success.
+    out.flush();
+    if (status != exitstatus::kDone || out.status() != QTextStream::WriteFailed) return status;
+    return context.Fail(exitstatus::kBadInputFile,
+                        QStringLiteral("Error writing standard output: ") +
+                            (out.device() ? out.device()->errorString() : QString()));
 }
 
 }  // namespace varkunda::cli

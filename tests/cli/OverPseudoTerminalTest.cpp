@@ -171,6 +171,21 @@ TEST_F(CliOverPseudoTerminal, LogEndsSoonAfterThePedalIsPulled) {
             .toUtf8()));
 }
 
+// Data that cannot reach stdout (a full disk) is a failure, not a silent success.
+TEST(CliProgram, DataThatCannotBeWrittenIsAFailure) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    for (const QStringList& arguments : {QStringList{"status"}, {"preset", "save", "-"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess program;
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(VARKUNDA_CLI_PROGRAM),
+                      QStringList{"--device", "sim"} + arguments);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), exitstatus::kBadInputFile);
+        EXPECT_TRUE(program.readAllStandardError().contains("standard output: "));
+    }
+}
+
 class CliOverPseudoTerminalInBootloader : public CliOverPseudoTerminal {
   protected:
     CliOverPseudoTerminalInBootloader() : CliOverPseudoTerminal({"--no-pacing", "--bootloader"}) {}
