@@ -91,10 +91,11 @@ std::optional<int> PedalSession::Open() {
     if (devices.empty()) return context_.Fail(exitstatus::kNoDevice, NoPedalFoundText());
     if (context_.serial.isEmpty()) {
         if (devices.size() > 1)
-            return context_.Fail(exitstatus::kUsage,
-                                 QStringLiteral("%1 devices are attached: choose one with --serial "
-                                                "(see the list command).")
-                                     .arg(devices.size()));
+            return context_.Fail(
+                exitstatus::kUsage,
+                QStringLiteral("%1 USB bridges are attached: choose one with --serial "
+                               "(see the list command).")
+                    .arg(devices.size()));
         serial_ = devices.front().serial;
     } else {
         serial_ = context_.serial.toStdString();
@@ -103,7 +104,8 @@ std::optional<int> PedalSession::Open() {
         });
         if (!attached)
             return context_.Fail(exitstatus::kNoDevice,
-                                 QStringLiteral("No device with the serial number %1 is attached.")
+                                 QStringLiteral("No USB bridge with serial number %1 is attached "
+                                                "(see the list command).")
                                      .arg(context_.serial));
     }
     const link::LinkOpenResult result = link::OpenDeviceLink(transport_, serial_, false);

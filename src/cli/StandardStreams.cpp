@@ -44,8 +44,8 @@ std::optional<int> RefuseBinaryOnTerminal(CommandContext& context, const QString
                                           const QString& command) {
     if (!IsStandardStream(path) || !context.injection.outIsTerminal) return std::nullopt;
     return context.Fail(exitstatus::kUsage,
-                        QStringLiteral("%1: standard output is a terminal; send the data to a "
-                                       "file or a pipe (%1 ... FILE, or | ...)")
+                        QStringLiteral("%1: standard output is a terminal, which binary data "
+                                       "would garble: give a file, or send - into a pipe")
                             .arg(command));
 }
 
