@@ -1,6 +1,5 @@
 #include "cli/Completion.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "cli/CommandCatalogue.h"
