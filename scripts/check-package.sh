@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package (scripts/package.sh) and checks it as a user would meet it:
 # the files it holds, the libraries it depends on, lintian (errors fail), the desktop
-# entry and AppStream metainfo, and the unpacked editor and software pedal starting.
+# entry and AppStream metainfo, the unpacked editor and software pedal starting, and the
+# tool's manual page and bash completion.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +37,7 @@ app=com.kavro.VarkundaEditor
 expected_files=(
   ./usr/bin/varkunda-editor
   ./usr/bin/varkunda-pedal-sim
+  ./usr/bin/varkunda-cli
   ./usr/share/applications/$app.desktop
   ./usr/share/icons/hicolor/scalable/apps/$app.svg
   ./usr/share/metainfo/$app.metainfo.xml
@@ -44,6 +46,8 @@ expected_files=(
   ./usr/share/doc/varkunda-editor/changelog.gz
   ./usr/share/man/man1/varkunda-editor.1.gz
   ./usr/share/man/man1/varkunda-pedal-sim.1.gz
+  ./usr/share/man/man1/varkunda-cli.1.gz
+  ./usr/share/bash-completion/completions/varkunda-cli
 )
 holds_files() {
   local listing missing=0
@@ -85,6 +89,27 @@ pedal_sim_serves() {
   [[ "$first" == /dev/pts/* ]] || { echo "first line: '$first'"; return 1; }
 }
 
+# The tool's manual page has a section of commands, each with its heading.
+manual_lists_every_command() {
+  local page command missing=0
+  page=$(zcat "$work/root/usr/share/man/man1/varkunda-cli.1.gz")
+  grep -qx '.SH COMMANDS' <<<"$page" || { echo "no COMMANDS section"; missing=1; }
+  for command in $("$work/root/usr/bin/varkunda-cli" __complete ""); do
+    grep -q "^\.SS \"$command[ :]" <<<"$page" || { echo "missing: $command"; missing=1; }
+  done
+  return "$missing"
+}
+
+# The installed completion, run as bash runs it, offers the unpacked tool's commands.
+completion_offers_commands() {
+  local offered
+  offered=$(bash --norc --noprofile -c 'source "$1"; COMP_WORDS=("$2" tuning); COMP_CWORD=1
+    _varkunda_cli; printf "%s\n" "${COMPREPLY[@]}"' bash \
+    "$work/root/usr/share/bash-completion/completions/varkunda-cli" \
+    "$work/root/usr/bin/varkunda-cli")
+  [ "$offered" = $'tuning\ntuning-data' ] || { echo "offered: $offered"; return 1; }
+}
+
 mkdir -p "$work/root" "$work/home" "$work/documents" "$work/runtime"
 chmod 700 "$work/runtime"
 check "package holds the programs, desktop entry, icon, metainfo, udev rule, documents and manual pages" holds_files
@@ -98,6 +123,8 @@ check "udev rule tags FTDI bridges for the logged-in user and leaves the driver 
   udev_rule_grants_access
 check "unpacked editor starts offscreen on the software pedal" editor_starts
 check "unpacked software pedal serves a pseudo-terminal" pedal_sim_serves
+check "manual page of varkunda-cli lists every command" manual_lists_every_command
+check "bash completion offers the unpacked tool's commands" completion_offers_commands
 
 echo "package: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -34,16 +34,30 @@ std::optional<std::size_t> ControlOf(const QString& word) {
     return std::nullopt;
 }
 
-QString ChoiceNames(std::size_t control) {
+// What a control takes: none, a remote function, or one of its parameters.
+QStringList ChoiceWords(std::size_t control) {
     QStringList names{kNone};
     if (control == protocol::kRemote) {
         for (qsizetype i = 1; i < fxtexts::kRemoteItems.size(); ++i)
             names << fxtexts::kRemoteItems[i].toLower();
     } else {
         for (std::size_t parameter : protocol::AssignmentChoicesOf(control))
-            names << QStringLiteral("\"%1\"").arg(
-                QLatin1String(protocol::kParameterInfo[parameter].name));
+            names << QLatin1String(protocol::kParameterInfo[parameter].name);
     }
+    return names;
+}
+
+QStringList ChoiceWordsAfter(const QString& controlWord) {
+    const auto control = ControlOf(controlWord);
+    return control ? ChoiceWords(*control) : QStringList{};
+}
+
+// The choices as the help and the messages list them: parameter names in quotes.
+QString ChoiceNames(std::size_t control) {
+    QStringList names = ChoiceWords(control);
+    if (control != protocol::kRemote)
+        for (qsizetype i = 1; i < names.size(); ++i)
+            names[i] = QStringLiteral("\"%1\"").arg(names[i]);
     return names.join(QStringLiteral(", "));
 }
 
@@ -77,7 +91,7 @@ QString Description() {
         "Assigns the pedal's controls: one or more pairs of CONTROL (I, II, III, IV or remote) "
         "and CHOICE. Controls not named keep what the pedal has. Choices:");
     for (std::size_t c = 0; c < kAssignControlCount; ++c)
-        text += QStringLiteral("\n  %1: %2").arg(kControlWords[c], ChoiceNames(c));
+        text += QStringLiteral("\n  %1 %2").arg(kControlWords[c] + u':', -8).arg(ChoiceNames(c));
     return text;
 }
 
@@ -86,11 +100,12 @@ QString Description() {
 int AssignCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("assign"),
-                                 Description(),
-                                 {QStringLiteral("CONTROL"), QStringLiteral("CHOICE")},
-                                 0,
-                                 true},
+                                {.name = QStringLiteral("assign"),
+                                 .description = Description(),
+                                 .arguments = {QStringLiteral("CONTROL"), QStringLiteral("CHOICE")},
+                                 .repeated = true,
+                                 .values = {{.words = {kControlWords.begin(), kControlWords.end()}},
+                                            {.wordsAfter = ChoiceWordsAfter}}},
                                 arguments))
         return *end;
     const QStringList given = parser.positionalArguments();

@@ -2,46 +2,73 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <functional>
-#include <map>
 
+#include "cli/CommandCatalogue.h"
 #include "cli/CommandContext.h"
-#include "cli/Commands.h"
+#include "cli/CommandsHelp.h"
+#include "cli/Completion.h"
+#include "cli/DeviceErrorText.h"
 
 namespace varkunda::cli {
 
 namespace {
 
-using Command = std::function<int(CommandContext&, const QStringList&)>;
-
-const std::map<QString, Command>& Commands() {
-    static const std::map<QString, Command> commands = {
-        {QStringLiteral("list"), ListCommand},
-        {QStringLiteral("status"), StatusCommand},
-        {QStringLiteral("get"), GetCommand},
-        {QStringLiteral("set"), SetCommand},
-        {QStringLiteral("save"), SaveCommand},
-        {QStringLiteral("preset"), PresetCommand},
-        {QStringLiteral("midi"), MidiCommand},
-        {QStringLiteral("range"), RangeCommand},
-        {QStringLiteral("erase-settings"), EraseSettingsCommand},
-        {QStringLiteral("upload"), UploadCommand},
-        {QStringLiteral("tuning-data"), TuningDataCommand},
-        {QStringLiteral("eeprom"), EepromCommand},
-        {QStringLiteral("tuning"), TuningCommand},
-        {QStringLiteral("footswitch"), FootswitchCommand},
-        {QStringLiteral("upgrade"), UpgradeCommand},
-        {QStringLiteral("assign"), AssignCommand},
-        {QStringLiteral("log"), LogCommand},
-        {QStringLiteral("doctor"), DoctorCommand},
-    };
-    return commands;
+// Help, the help of every command, or the version: the exit status when one was asked for.
+std::optional<int> Answered(CommandContext& context, const QCommandLineParser& parser,
+                            const GlobalOptions& options) {
+    if (parser.isSet(options.help)) {
+        context.out << parser.helpText();
+        return exitstatus::kDone;
+    }
+    if (parser.isSet(options.helpAll)) {
+        context.out << parser.helpText() << u'\n' << CommandsHelp(CommandSyntaxes());
+        return exitstatus::kDone;
+    }
+    if (parser.isSet(options.version)) {
+        context.out
+            << QStringLiteral("varkunda-cli %1\n").arg(QStringLiteral(VARKUNDA_VERSION_TEXT));
+        return exitstatus::kDone;
+    }
+    return std::nullopt;
 }
 
-QString CommandList() {
-    QStringList names;
-    for (const auto& [name, command] : Commands()) names << name;
-    return names.join(QStringLiteral(", "));
+int Run(CommandContext& context, const QStringList& arguments) {
+    QTextStream& out = context.out;
+    if (arguments.value(1) == kCompleteCommand) {
+        const QStringList words = arguments.mid(2);
+        out << CompletionLines(
+            Complete(words.mid(0, words.size() - 1), words.value(words.size() - 1)));
+        return exitstatus::kDone;
+    }
+
+    QCommandLineParser parser;
+    const GlobalOptions options;
+    DescribeTool(parser, options);
+    if (!parser.parse(arguments)) {
+        // --device without its value is told as every other unreadable device choice.
+        if (arguments.size() > 1 && arguments.last() == QStringLiteral("--device"))
+            return context.Fail(
+                exitstatus::kUsage,
+                DeviceErrorText({.kind = link::LinkErrorKind::DeviceChoiceMissing}, {}));
+        return context.Fail(exitstatus::kUsage, parser.errorText());
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        if (auto answered = Answered(context, parser, options)) return *answered;
+        return context.Fail(exitstatus::kUsage,
+                            QStringLiteral("no command given; see %1 --help").arg(context.program));
+    }
+    if (parser.isSet(options.device)) context.deviceChoice = parser.value(options.device);
+    context.serial = parser.value(options.serial);
+
+    const auto name = WordOf(positional.first(), CommandNames());
+    if (!name)
+        return context.Fail(
+            exitstatus::kUsage,
+            QStringLiteral("unknown command \"%1\": use %2")
+                .arg(positional.first(), CommandNames().join(QStringLiteral(", "))));
+    return Commands().at(*name)(context, positional.mid(1));
 }
 
 }  // namespace
@@ -50,45 +77,13 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
            const CliInjection& injection) {
     CommandContext context{out, err, injection, QStringLiteral("varkunda-cli"), {}, {}};
     if (!arguments.isEmpty()) context.program = QFileInfo(arguments.first()).fileName();
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("The Varkunda TZ5 from a terminal. Commands: ") + CommandList() +
-        QStringLiteral(". Each command has its own --help."));
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help."));
-    const QCommandLineOption device(
-        QStringLiteral("device"),
-        QStringLiteral("The device backend: sim, sim:N, serial, serial:PORT, d2xx, d2xx:LIBRARY "
-                       "or auto (default: the environment variable VARKUNDA_DEVICE, else auto)."),
-        QStringLiteral("choice"));
-    const QCommandLineOption serial(
-        QStringLiteral("serial"),
-        QStringLiteral("The serial number of the bridge to use when several are attached."),
-        QStringLiteral("serial"));
-    parser.addOptions({help, device, serial});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command to run."),
-                                 QStringLiteral("COMMAND [ARGS]"));
-    if (!parser.parse(arguments)) return context.Fail(exitstatus::kUsage, parser.errorText());
-
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        if (parser.isSet(help)) {
-            out << parser.helpText();
-            return exitstatus::kDone;
-        }
-        return context.Fail(exitstatus::kUsage,
-                            QStringLiteral("no command given; see %1 --help").arg(context.program));
-    }
-    if (parser.isSet(device)) context.deviceChoice = parser.value(device);
-    context.serial = parser.value(serial);
-
-    const auto command = Commands().find(positional.first());
-    if (command == Commands().end())
-        return context.Fail(exitstatus::kUsage, QStringLiteral("unknown command \"%1\": use %2")
-                                                    .arg(positional.first(), CommandList()));
-    return command->second(context, positional.mid(1));
+    const int status = Run(context, arguments);
+    // Data that did not reach stdout (a full disk, a closed file) is no success.
+    out.flush();
+    if (status != exitstatus::kDone || out.status() != QTextStream::WriteFailed) return status;
+    return context.Fail(exitstatus::kBadInputFile,
+                        QStringLiteral("Error writing standard output: ") +
+                            (out.device() ? out.device()->errorString() : QString()));
 }
 
 }  // namespace varkunda::cli

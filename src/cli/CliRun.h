@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
@@ -30,6 +31,12 @@ struct CliInjection {
     // Asked between reads by commands that run until stopped (log): true ends them.
     // Unset: SIGINT or SIGTERM ends them.
     std::function<bool()> stopRequested{};
+    // Where "-" writes and reads: standard output (the device under `out`, so that text and
+    // data keep their order) and standard input. Unset: "-" cannot be used.
+    QIODevice* standardOutput = nullptr;
+    QIODevice* standardInput = nullptr;
+    // stdout is a terminal: binary data is not written to it.
+    bool outIsTerminal = false;
 };
 
 // Runs one command line (the program name first) and returns its exit status. Data goes

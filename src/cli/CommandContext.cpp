@@ -4,18 +4,44 @@
 
 namespace varkunda::cli {
 
+namespace {
+
+const QCommandLineOption kHelpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                     QStringLiteral("Shows this help."));
+
+void Describe(QCommandLineParser& parser, const CommandSyntax& syntax) {
+    parser.setApplicationDescription(syntax.description);
+    parser.addOption(kHelpOption);
+    parser.addOptions(syntax.options);
+    for (const QString& argument : syntax.arguments) parser.addPositionalArgument(argument, {});
+}
+
+// The usage line names the command as well.
+QString HelpText(const QCommandLineParser& parser, const QString& name) {
+    return parser.helpText().replace(QStringLiteral(" [options]"),
+                                     QLatin1Char(' ') + name + QStringLiteral(" [options]"));
+}
+
+}  // namespace
+
 int CommandContext::Fail(int status, const QString& message) const {
     err << program << ": " << message << Qt::endl;
     return status;
 }
 
+QString CommandHelp(const CommandSyntax& syntax) {
+    QCommandLineParser parser;
+    Describe(parser, syntax);
+    return HelpText(parser, syntax.name);
+}
+
 std::optional<int> ParseCommand(CommandContext& context, QCommandLineParser& parser,
                                 const CommandSyntax& syntax, const QStringList& arguments) {
-    parser.setApplicationDescription(syntax.description);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help."));
-    parser.addOption(help);
-    for (const QString& argument : syntax.arguments) parser.addPositionalArgument(argument, {});
+    if (context.described) {
+        *context.described = syntax;
+        return exitstatus::kDone;
+    }
+    Describe(parser, syntax);
     QStringList withName = arguments;
     // A negative number ("-90") is an argument, never an option.
     static const QRegularExpression negativeNumber(QStringLiteral("-[0-9].*"));
@@ -25,11 +51,8 @@ std::optional<int> ParseCommand(CommandContext& context, QCommandLineParser& par
     if (!parser.parse(withName))
         return context.Fail(exitstatus::kUsage,
                             syntax.name + QStringLiteral(": ") + parser.errorText());
-    if (parser.isSet(help)) {
-        // The usage line names the command as well.
-        context.out << parser.helpText().replace(
-            QStringLiteral(" [options]"),
-            QLatin1Char(' ') + syntax.name + QStringLiteral(" [options]"));
+    if (parser.isSet(kHelpOption)) {
+        context.out << HelpText(parser, syntax.name);
         return exitstatus::kDone;
     }
     const auto given = parser.positionalArguments().size();
@@ -42,6 +65,12 @@ std::optional<int> ParseCommand(CommandContext& context, QCommandLineParser& par
                                      syntax.arguments.isEmpty() ? QStringLiteral("no arguments")
                                                                 : syntax.arguments.join(u' '),
                                      context.program));
+    return std::nullopt;
+}
+
+std::optional<QString> WordOf(const QString& text, const QStringList& words) {
+    for (const QString& word : words)
+        if (text.compare(word, Qt::CaseInsensitive) == 0) return word;
     return std::nullopt;
 }
 

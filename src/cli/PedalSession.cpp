@@ -2,7 +2,7 @@
 
 #include <QProcessEnvironment>
 
-#include "frontend/LinkErrorText.h"
+#include "cli/DeviceErrorText.h"
 #include "link/QtLinkEnvironment.h"
 #include "link/StatusRequest.h"
 #include "link/backends/BackendChoice.h"
@@ -23,6 +23,7 @@ link::LinkEnvironment& EnvironmentOf(CommandContext& context,
 
 int ChoiceFailureStatus(const link::LinkError& error) {
     const bool unreadable = error.kind == link::LinkErrorKind::UnknownDeviceChoice ||
+                            error.kind == link::LinkErrorKind::BadDeviceChoiceDetail ||
                             error.kind == link::LinkErrorKind::DeviceChoiceMissing;
     return unreadable ? exitstatus::kUsage : exitstatus::kNoDevice;
 }
@@ -68,7 +69,7 @@ std::unique_ptr<PedalSession> PedalSession::Create(CommandContext& context, int&
     if (!backend.device) {
         const link::LinkError error =
             backend.error.value_or(choice.error.value_or(link::LinkError{}));
-        status = context.Fail(ChoiceFailureStatus(error), LinkErrorText(error));
+        status = context.Fail(ChoiceFailureStatus(error), DeviceErrorText(error, {}));
         return nullptr;
     }
     link::D2xx& driver = *backend.device;
@@ -87,14 +88,14 @@ std::vector<link::FoundDevice> PedalSession::List() { return link::ListDevices(a
 
 std::optional<int> PedalSession::Open() {
     const auto devices = List();
-    if (devices.empty())
-        return context_.Fail(exitstatus::kNoDevice, QStringLiteral("No device found"));
+    if (devices.empty()) return context_.Fail(exitstatus::kNoDevice, NoPedalFoundText());
     if (context_.serial.isEmpty()) {
         if (devices.size() > 1)
-            return context_.Fail(exitstatus::kUsage,
-                                 QStringLiteral("%1 devices are attached: choose one with --serial "
-                                                "(see the list command).")
-                                     .arg(devices.size()));
+            return context_.Fail(
+                exitstatus::kUsage,
+                QStringLiteral("%1 USB bridges are attached: choose one with --serial "
+                               "(see the list command).")
+                    .arg(devices.size()));
         serial_ = devices.front().serial;
     } else {
         serial_ = context_.serial.toStdString();
@@ -103,11 +104,12 @@ std::optional<int> PedalSession::Open() {
         });
         if (!attached)
             return context_.Fail(exitstatus::kNoDevice,
-                                 QStringLiteral("No device with the serial number %1 is attached.")
+                                 QStringLiteral("No USB bridge with serial number %1 is attached "
+                                                "(see the list command).")
                                      .arg(context_.serial));
     }
     const link::LinkOpenResult result = link::OpenDeviceLink(transport_, serial_, false);
-    if (!result.opened()) return context_.Fail(exitstatus::kNoDevice, LinkErrorText(*result.error));
+    if (!result.opened()) return context_.Fail(exitstatus::kNoDevice, ErrorText(*result.error));
     open_ = true;
     return std::nullopt;
 }
@@ -129,9 +131,13 @@ std::optional<protocol::StatusReply> PedalSession::RequestStatus(int& status) {
 int PedalSession::Failure(int statusWhileLinked, const link::LinkError& error,
                           const QString& more) {
     const auto& loss = access_.DeviceLoss();
-    const QString text = LinkErrorText(loss ? *loss : error);
+    const QString text = ErrorText(loss ? *loss : error);
     return context_.Fail(loss ? exitstatus::kNoDevice : statusWhileLinked,
                          more.isEmpty() ? text : text + QLatin1Char(' ') + more);
+}
+
+QString PedalSession::ErrorText(const link::LinkError& error) const {
+    return DeviceErrorText(error, QString::fromStdString(serial_));
 }
 
 }  // namespace varkunda::cli

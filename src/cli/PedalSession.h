@@ -40,6 +40,8 @@ class PedalSession {
     // The exit status for a failure of the link: 2 once the device is gone. `more` is
     // told after the failure's own words, when given.
     int Failure(int statusWhileLinked, const link::LinkError& error, const QString& more = {});
+    // A failure of the link in the tool's words, naming the pedal the tool opened.
+    QString ErrorText(const link::LinkError& error) const;
 
     link::Transport& transport() { return transport_; }
     const std::string& serial() const { return serial_; }

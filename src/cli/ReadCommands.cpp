@@ -6,6 +6,7 @@
 
 #include "cli/BuiltinAddresses.h"
 #include "cli/Commands.h"
+#include "cli/DeviceErrorText.h"
 #include "cli/ParameterText.h"
 #include "cli/PedalSession.h"
 #include "cli/StatusText.h"
@@ -27,12 +28,11 @@ void PrintJson(CommandContext& context, const QJsonDocument& document) {
 
 int ListCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.addOption(kJsonOption);
     if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("list"),
-                                 QStringLiteral("Lists the attached bridges: index, serial "
-                                                "number, description."),
-                                 {}},
+                                {.name = QStringLiteral("list"),
+                                 .description = QStringLiteral("Lists the attached bridges: index, "
+                                                               "serial number, description."),
+                                 .options = {kJsonOption}},
                                 arguments))
         return *end;
     int status = exitstatus::kDone;
@@ -51,20 +51,19 @@ int ListCommand(CommandContext& context, const QStringList& arguments) {
             context.out << i << '\t' << Text(devices[i].serial) << '\t'
                         << Text(devices[i].description) << '\n';
     }
-    if (devices.empty())
-        return context.Fail(exitstatus::kNoDevice, QStringLiteral("No device found"));
+    if (devices.empty()) return context.Fail(exitstatus::kNoDevice, NoPedalFoundText());
     return exitstatus::kDone;
 }
 
 int StatusCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.addOption(kJsonOption);
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("status"),
-                                 QStringLiteral("Prints the pedal's state: versions, every "
-                                                "parameter, assignments and settings."),
-                                 {}},
-                                arguments))
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("status"),
+             .description = QStringLiteral("Prints the pedal's state: versions, every parameter, "
+                                           "assignments and settings."),
+             .options = {kJsonOption}},
+            arguments))
         return *end;
     int status = exitstatus::kDone;
     auto session = PedalSession::Create(context, status);
@@ -84,12 +83,13 @@ int StatusCommand(CommandContext& context, const QStringList& arguments) {
 
 int GetCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.addOption(kJsonOption);
     if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("get"),
-                                 QStringLiteral("Prints one parameter's raw value and what the "
-                                                "window shows."),
-                                 {QStringLiteral("NAME")}},
+                                {.name = QStringLiteral("get"),
+                                 .description = QStringLiteral(
+                                     "Prints one parameter's raw value and what the window shows."),
+                                 .arguments = {QStringLiteral("NAME")},
+                                 .options = {kJsonOption},
+                                 .values = {{.parameter = true}}},
                                 arguments))
         return *end;
     const QString name = parser.positionalArguments().first();

@@ -1,12 +1,12 @@
 // The commands that send: set, save, preset, midi, range, erase-settings.
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "cli/BuiltinAddresses.h"
 #include "cli/Commands.h"
 #include "cli/ParameterText.h"
 #include "cli/PedalSession.h"
+#include "cli/StandardStreams.h"
 #include "frontend/PresetFileText.h"
 #include "link/EepromTools.h"
 #include "protocol/Messages.h"
@@ -17,6 +17,8 @@ namespace varkunda::cli {
 
 namespace {
 
+// The channel byte: 0 listens on every channel (omni), 1 to 16 on that one.
+constexpr int kOmniChannel = 0;
 constexpr int kHighestMidiChannel = 16;
 // The tuning list: 0 "No Tuning Selected" to 8 "Bass Guitar"; semitones -5 to +3.
 constexpr int kHighestTuning = 8;
@@ -42,15 +44,8 @@ int SendOne(CommandContext& context, const std::string& message,
 
 std::optional<int> WritePreset(CommandContext& context, const QString& path,
                                const protocol::StatusReply& reply) {
-    const std::string bytes = protocol::PresetFileBytes(reply.parameters);
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                             static_cast<qint64>(bytes.size()) &&
-                         file.commit();
-    if (written) return std::nullopt;
-    return context.Fail(exitstatus::kBadInputFile,
-                        QStringLiteral("Error saving file: %1: %2").arg(path, file.errorString()));
+    return WriteWholeFile(context, path,
+                          QByteArray::fromStdString(protocol::PresetFileBytes(reply.parameters)));
 }
 
 int PresetSave(CommandContext& context, const QString& path) {
@@ -120,10 +115,10 @@ int SetCommand(CommandContext& context, const QStringList& arguments) {
 int SaveCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("save"),
-                                 QStringLiteral("Stores the pedal's current parameters in the "
-                                                "pedal (the Save Parameters message)."),
-                                 {}},
+                                {.name = QStringLiteral("save"),
+                                 .description = QStringLiteral(
+                                     "Stores the pedal's current parameters in the pedal (the Save "
+                                     "Parameters message).")},
                                 arguments))
         return *end;
     int status = exitstatus::kDone;
@@ -140,33 +135,43 @@ int SaveCommand(CommandContext& context, const QStringList& arguments) {
 
 int PresetCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("preset"),
-                                 QStringLiteral("save FILE: writes the pedal's parameters as a "
-                                                "preset file. load FILE: sends a preset file's "
-                                                "parameters to the pedal."),
-                                 {QStringLiteral("save|load"), QStringLiteral("FILE")}},
-                                arguments))
+    const QStringList actions{QStringLiteral("save"), QStringLiteral("load")};
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("preset"),
+             .description = QStringLiteral(
+                 "save FILE: writes the pedal's parameters as a preset file (- for standard "
+                 "output). load FILE: sends a preset file's parameters to the pedal."),
+             .arguments = {QStringLiteral("save|load"), QStringLiteral("FILE")},
+             .values = {{.words = actions}, {.file = true}}},
+            arguments))
         return *end;
-    const QString action = parser.positionalArguments().at(0);
+    const QString given = parser.positionalArguments().at(0);
     const QString path = parser.positionalArguments().at(1);
-    if (action == QStringLiteral("save")) return PresetSave(context, path);
-    if (action == QStringLiteral("load")) return PresetLoad(context, path);
+    const auto action = WordOf(given, actions);
+    if (action == actions[0]) return PresetSave(context, path);
+    if (action == actions[1]) return PresetLoad(context, path);
     return context.Fail(exitstatus::kUsage,
-                        QStringLiteral("preset: \"%1\" is neither save nor load").arg(action));
+                        QStringLiteral("preset: \"%1\" is neither save nor load").arg(given));
 }
 
 int MidiCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("midi"),
-                                 QStringLiteral("Sets the MIDI channel: 1 to 16, or omni."),
-                                 {QStringLiteral("CHANNEL")}},
-                                arguments))
+    const QString omni = QStringLiteral("omni");
+    QStringList channels{omni};
+    for (int channel = 1; channel <= kHighestMidiChannel; ++channel)
+        channels << QString::number(channel);
+    if (auto end =
+            ParseCommand(context, parser,
+                         {.name = QStringLiteral("midi"),
+                          .description = QStringLiteral("Sets the MIDI channel: 1 to 16, or omni."),
+                          .arguments = {QStringLiteral("CHANNEL")},
+                          .values = {{.words = channels}}},
+                         arguments))
         return *end;
     const QString text = parser.positionalArguments().first();
-    const bool omni = text.compare(QStringLiteral("omni"), Qt::CaseInsensitive) == 0;
-    const auto channel = omni ? 0 : NumberIn(text, 0, kHighestMidiChannel);
+    const auto channel =
+        WordOf(text, {omni}) ? kOmniChannel : NumberIn(text, 1, kHighestMidiChannel);
     if (!channel)
         return context.Fail(
             exitstatus::kUsage,
@@ -176,17 +181,21 @@ int MidiCommand(CommandContext& context, const QStringList& arguments) {
 
 int RangeCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("range"),
-                                 QStringLiteral("Sets the instrument range: standard or low."),
-                                 {QStringLiteral("standard|low")}},
-                                arguments))
+    const QStringList ranges{QStringLiteral("standard"), QStringLiteral("low")};
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("range"),
+             .description = QStringLiteral("Sets the instrument range: standard or low."),
+             .arguments = {QStringLiteral("standard|low")},
+             .values = {{.words = ranges}}},
+            arguments))
         return *end;
     const QString range = parser.positionalArguments().first();
-    if (range == QStringLiteral("standard"))
+    const auto word = WordOf(range, ranges);
+    if (word == ranges[0])
         return SendOne(context,
                        protocol::InstrumentRangeMessage(protocol::kInstrumentRangeStandard));
-    if (range == QStringLiteral("low"))
+    if (word == ranges[1])
         return SendOne(context, protocol::InstrumentRangeMessage(protocol::kInstrumentRangeLow));
     return context.Fail(exitstatus::kUsage,
                         QStringLiteral("range: \"%1\" is neither standard nor low").arg(range));
@@ -198,15 +207,14 @@ int EraseSettingsCommand(CommandContext& context, const QStringList& arguments) 
         QStringLiteral("yes"), QStringLiteral("Confirms the erase; nothing is erased without it."));
     const QCommandLineOption savePreset(
         QStringLiteral("save-preset"),
-        QStringLiteral("Saves the pedal's parameters as a preset file first; nothing is erased "
-                       "unless it was saved."),
+        QStringLiteral("Saves the pedal's parameters as a preset file first (- for standard "
+                       "output); nothing is erased unless it was saved."),
         QStringLiteral("FILE"));
-    parser.addOptions({yes, savePreset});
     if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("erase-settings"),
-                                 QStringLiteral("Erases the settings the pedal keeps (its EEPROM "
-                                                "at 50)."),
-                                 {}},
+                                {.name = QStringLiteral("erase-settings"),
+                                 .description = QStringLiteral(
+                                     "Erases the settings the pedal keeps (its EEPROM at 50)."),
+                                 .options = {yes, savePreset}},
                                 arguments))
         return *end;
     if (!parser.isSet(yes))
@@ -233,44 +241,53 @@ namespace varkunda::cli {
 
 int TuningCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("tuning"),
-                                 QStringLiteral("Sets the tuning (0 none, 1 Standard .. 8 Bass "
-                                                "Guitar, as the window lists them) and the "
-                                                "semitone variation (-5 to +3)."),
-                                 {QStringLiteral("N"), QStringLiteral("SEMITONES")}},
-                                arguments))
+    QStringList tunings;
+    for (int tuning = 0; tuning <= kHighestTuning; ++tuning) tunings << QString::number(tuning);
+    QStringList semitones;
+    for (int step = kLowestSemitone; step <= kHighestSemitone; ++step)
+        semitones << (step > 0 ? QStringLiteral("+%1").arg(step) : QString::number(step));
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("tuning"),
+             .description = QStringLiteral("Sets the tuning (0 none, 1 Standard .. 8 Bass Guitar, "
+                                           "as the window lists them) and the semitone variation "
+                                           "(-5 to +3)."),
+             .arguments = {QStringLiteral("N"), QStringLiteral("SEMITONES")},
+             .values = {{.words = tunings}, {.words = semitones}}},
+            arguments))
         return *end;
     const auto tuning = NumberIn(parser.positionalArguments().at(0), 0, kHighestTuning);
-    const auto semitones =
+    const auto variation =
         NumberIn(parser.positionalArguments().at(1), kLowestSemitone, kHighestSemitone);
-    if (!tuning || !semitones)
+    if (!tuning || !variation)
         return context.Fail(exitstatus::kUsage,
                             QStringLiteral("tuning: use a tuning from 0 to 8 and semitones from "
                                            "-5 to +3"));
     return SendOne(context,
                    protocol::TuningMessage(static_cast<std::uint8_t>(*tuning),
-                                           static_cast<std::int8_t>(*semitones)),
+                                           static_cast<std::int8_t>(*variation)),
                    link::PurgeFirst::Yes);
 }
 
 int FootswitchCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("footswitch"),
-                                 QStringLiteral("Sets what a short and a long press do: bypass "
-                                                "or preset (change preset)."),
-                                 {QStringLiteral("SHORT"), QStringLiteral("LONG")}},
-                                arguments))
+    const QString bypass = QStringLiteral("bypass");
+    const QString preset = QStringLiteral("preset");
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("footswitch"),
+             .description = QStringLiteral(
+                 "Sets what a short and a long press do: bypass or preset (change preset)."),
+             .arguments = {QStringLiteral("SHORT"), QStringLiteral("LONG")},
+             .values = {{.words = {bypass, preset}}, {.words = {bypass, preset}}}},
+            arguments))
         return *end;
-    const QString shortPress = parser.positionalArguments().at(0);
-    const QString longPress = parser.positionalArguments().at(1);
-    const QStringList choices{QStringLiteral("bypass"), QStringLiteral("preset")};
-    if (!choices.contains(shortPress) || !choices.contains(longPress))
+    const auto shortPress = WordOf(parser.positionalArguments().at(0), {bypass, preset});
+    const auto longPress = WordOf(parser.positionalArguments().at(1), {bypass, preset});
+    if (!shortPress || !longPress)
         return context.Fail(exitstatus::kUsage,
                             QStringLiteral("footswitch: use bypass or preset for each press"));
-    return SendOne(context, protocol::FootswitchMessage(shortPress == QStringLiteral("preset"),
-                                                        longPress == QStringLiteral("bypass")));
+    return SendOne(context, protocol::FootswitchMessage(shortPress == preset, longPress == bypass));
 }
 
 }  // namespace varkunda::cli

@@ -5,9 +5,9 @@
 
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
+#include "cli/StandardStreams.h"
 #include "core/FirmwareNumbers.h"
 #include "frontend/BootloaderErrorText.h"
-#include "frontend/LinkErrorText.h"
 #include "link/BootloaderEntry.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/StatusRequest.h"
@@ -89,7 +89,7 @@ class ProgressLine {
 int BootloaderFailure(PedalSession& session, CommandContext& context, const QString& what,
                       const link::BootloaderError& error) {
     if (const auto& loss = session.transport().access().DeviceLoss())
-        return context.Fail(exitstatus::kNoDevice, LinkErrorText(*loss));
+        return context.Fail(exitstatus::kNoDevice, session.ErrorText(*loss));
     return context.Fail(exitstatus::kNoAnswer,
                         what + QString::fromStdString(BootloaderErrorText(error)));
 }
@@ -103,14 +103,14 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
     link::Transport& transport = session.transport();
     const link::StatusOutcome running = link::RequestStatus(transport);
     if (const auto& loss = transport.access().DeviceLoss())
-        return context.Fail(exitstatus::kNoDevice, LinkErrorText(*loss));
+        return context.Fail(exitstatus::kNoDevice, session.ErrorText(*loss));
     if (!running.ok()) {
         if (auto error = link::ConnectRunningBootloader(client))
             return BootloaderFailure(session, context,
                                      QStringLiteral("The pedal answered neither the status "
                                                     "request nor the bootloader's sync byte. "),
                                      *error);
-        context.out << "Connection to bootloader succeeded, ready for firmware upgrade\n";
+        context.err << "Connection to bootloader succeeded, ready for firmware upgrade" << Qt::endl;
         return std::nullopt;
     }
     if (running.reply->firmware < link::kFirstFirmwareWithBootloaderMessage)
@@ -123,7 +123,7 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
     if (auto error = link::EnterBootloader(client, transport))
         return BootloaderFailure(session, context,
                                  QStringLiteral("Connection to bootloader failed: "), *error);
-    context.out << "Connection to bootloader succeeded\n";
+    context.err << "Connection to bootloader succeeded" << Qt::endl;
     return std::nullopt;
 }
 
@@ -158,7 +158,7 @@ int Upgrade(CommandContext& context, const FirmwareImage& image, const UpgradeCh
                                                 "bootloader; run upgrade again): "),
                                  *result);
     // Said only once the bootloader has taken Go: a refused start is a failure.
-    context.out << "Firmware Upgrade Complete, device will now restart\n";
+    context.err << "Firmware Upgrade Complete, device will now restart" << Qt::endl;
 
     const auto reply = session->RequestStatus(status);
     if (!reply) return status;
@@ -191,21 +191,30 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
         QStringLiteral("no-parity"),
         QStringLiteral("Talks to the bootloader without its even parity, for a port that cannot "
                        "carry parity (a pseudo-terminal)."));
-    parser.addOptions({yes, noVerify, number, noParity});
+    QStringList builtins;
+    for (unsigned firmware : kFirmwareNumbers) builtins << QString::number(firmware);
     if (auto end = ParseCommand(
             context, parser,
-            {QStringLiteral("upgrade"),
-             QStringLiteral(
+            {.name = QStringLiteral("upgrade"),
+             .description = QStringLiteral(
                  "Writes firmware 12 or 13 (built in; 13 when none is named) or a raw image FILE "
                  "through the pedal's bootloader: erase, write, read back, version record, "
                  "start, then the status. A pedal that does not answer the status request is "
                  "taken to be in its bootloader already (powered up with SHIFT held). Without "
                  "--yes the image is checked and nothing is sent."),
-             {QStringLiteral("[12|13|FILE]")},
-             1},
+             .arguments = {QStringLiteral("[12|13|FILE]")},
+             .optionalArguments = 1,
+             .options = {yes, noVerify, number, noParity},
+             .values = {{.words = builtins, .file = true}}},
             arguments))
         return *end;
     const QString choice = parser.positionalArguments().value(0, QStringLiteral("13"));
+    // A raw image says nothing of its length: a stream cut short would look whole.
+    if (choice == kStandardStreamName)
+        return context.Fail(exitstatus::kUsage,
+                            QStringLiteral("upgrade: the image is read from a file, not from "
+                                           "standard input (\"-\"): a stream cut short could not "
+                                           "be told from a whole image"));
     const auto builtin = BuiltinNumber(choice);
     int status = exitstatus::kDone;
     std::optional<FirmwareImage> image;

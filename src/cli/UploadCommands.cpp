@@ -2,10 +2,11 @@
 // eeprom.
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
+#include "cli/StandardStreams.h"
 #include "frontend/AlgorithmFileText.h"
 #include "frontend/LinkErrorText.h"
 #include "link/AlgorithmUpload.h"
@@ -38,19 +39,24 @@ std::optional<std::string> BuiltinMessage(CommandContext& context, int& status) 
 }
 
 // The file's upload message after the editor's checks; one byte more than the pedal takes
-// is read so that a larger file is seen as such.
+// is read so that a larger file is seen as such. "-" reads standard input: its length field
+// tells a stream cut short from a whole image.
 std::optional<std::string> FileMessage(CommandContext& context, const QString& path, int& status) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString why;
+    const auto read =
+        ReadAtMost(context, path, static_cast<qint64>(protocol::kAlgorithmMessageLimit) + 1, why);
+    if (!read) {
         status = context.Fail(exitstatus::kBadInputFile,
                               QStringLiteral("The effect file could not be read (%1). Nothing was "
                                              "sent.")
-                                  .arg(file.errorString()));
+                                  .arg(why));
         return std::nullopt;
     }
-    const QByteArray read = file.read(static_cast<qint64>(protocol::kAlgorithmMessageLimit) + 1);
-    const std::vector<std::uint8_t> bytes(read.begin(), read.end());
-    const auto check = protocol::CheckAlgorithmFile(bytes, static_cast<std::uint64_t>(file.size()));
+    const std::vector<std::uint8_t> bytes(read->begin(), read->end());
+    // A file's whole size names how far over the limit it is; standard input is only read
+    // one byte past the limit.
+    const qint64 size = path == QStringLiteral("-") ? read->size() : QFileInfo(path).size();
+    const auto check = protocol::CheckAlgorithmFile(bytes, static_cast<std::uint64_t>(size));
     if (!check.ok()) {
         status = context.Fail(exitstatus::kBadInputFile, AlgorithmFileRefusalText(check));
         return std::nullopt;
@@ -76,14 +82,16 @@ int SendAlgorithm(CommandContext& context, const std::string& message,
     const auto result = link::UploadAlgorithm(session->transport(), message);
     if (!result.ok())
         return session->Failure(exitstatus::kNoAnswer, *result.error, PartlySent(result.sent));
-    context.out << QString::fromLatin1(reinterpret_cast<const char*>(result.answer.data()),
+    context.err << QString::fromLatin1(reinterpret_cast<const char*>(result.answer.data()),
                                        static_cast<qsizetype>(result.answer.size()))
                        .trimmed()
-                << '\n';
+                << Qt::endl;
     return exitstatus::kDone;
 }
 
 int EepromDump(CommandContext& context, const QString& address, const QString& path) {
+    if (auto refused = RefuseBinaryOnTerminal(context, path, QStringLiteral("eeprom dump")))
+        return *refused;
     int status = exitstatus::kDone;
     auto session = PedalSession::CreateLinked(context, status);
     if (!session) return status;
@@ -93,28 +101,25 @@ int EepromDump(CommandContext& context, const QString& address, const QString& p
         return session->Failure(exitstatus::kNoAnswer,
                                 dump.error.value_or(link::LinkError{link::LinkErrorKind::NoReply}));
     }
-    QSaveFile file(path);
-    const auto size = static_cast<qint64>(dump.contents.size());
-    const bool written =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(reinterpret_cast<const char*>(dump.contents.data()), size) == size &&
-        file.commit();
-    if (written) return exitstatus::kDone;
-    return context.Fail(exitstatus::kBadInputFile,
-                        QStringLiteral("Error saving file: %1: %2").arg(path, file.errorString()));
+    const QByteArray bytes(reinterpret_cast<const char*>(dump.contents.data()),
+                           static_cast<qsizetype>(dump.contents.size()));
+    return WriteWholeFile(context, path, bytes).value_or(exitstatus::kDone);
 }
 
 }  // namespace
 
 int UploadCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("upload"),
-                                 QStringLiteral("Installs the built-in algorithm, or the one in "
-                                                "FILE.dat, and prints the pedal's answer."),
-                                 {QStringLiteral("[FILE.dat]")},
-                                 1},
-                                arguments))
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("upload"),
+             .description = QStringLiteral(
+                 "Installs the built-in algorithm, or the one in FILE.dat (- for standard input), "
+                 "and tells the pedal's answer."),
+             .arguments = {QStringLiteral("[FILE.dat]")},
+             .optionalArguments = 1,
+             .values = {{.file = true}}},
+            arguments))
         return *end;
     int status = exitstatus::kDone;
     const bool fromFile = !parser.positionalArguments().isEmpty();
@@ -130,13 +135,13 @@ int TuningDataCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption print(QStringLiteral("print"),
                                    QStringLiteral("Prints the table's digits; sends nothing."));
-    parser.addOption(print);
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("tuning-data"),
-                                 QStringLiteral("Sends the tuning table to the pedal (which "
-                                                "stays in bypass)."),
-                                 {}},
-                                arguments))
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("tuning-data"),
+             .description =
+                 QStringLiteral("Sends the tuning table to the pedal (which stays in bypass)."),
+             .options = {print}},
+            arguments))
         return *end;
     const std::string table = protocol::TuningDataText();
     if (parser.isSet(print)) {
@@ -155,26 +160,29 @@ int EepromCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption yes(
         QStringLiteral("yes"), QStringLiteral("Confirms an erase; nothing is erased without it."));
-    parser.addOption(yes);
+    const QStringList actions{QStringLiteral("dump"), QStringLiteral("erase")};
     if (auto end = ParseCommand(
             context, parser,
-            {QStringLiteral("eeprom"),
-             QStringLiteral("dump 50|51 FILE: writes the EEPROM's 16384 bytes "
-                            "to FILE. erase 50|51 --yes: erases it."),
-             {QStringLiteral("dump|erase"), QStringLiteral("50|51"), QStringLiteral("[FILE]")},
-             1},
+            {.name = QStringLiteral("eeprom"),
+             .description = QStringLiteral(
+                 "dump 50|51 FILE: writes the EEPROM's 16384 bytes to FILE (- for standard "
+                 "output). erase 50|51 --yes: erases it."),
+             .arguments = {QStringLiteral("dump|erase"), QStringLiteral("50|51"),
+                           QStringLiteral("[FILE]")},
+             .optionalArguments = 1,
+             .options = {yes},
+             .values = {{.words = actions}, {.words = kEepromAddresses}, {.file = true}}},
             arguments))
         return *end;
     const QStringList given = parser.positionalArguments();
-    const QString action = given.at(0);
+    const auto action = WordOf(given.at(0), actions);
     const QString address = given.at(1);
     if (!kEepromAddresses.contains(address))
         return context.Fail(
             exitstatus::kUsage,
             QStringLiteral("eeprom: \"%1\" is no EEPROM: use 50 or 51").arg(address));
-    if (action == QStringLiteral("dump") && given.size() == 3)
-        return EepromDump(context, address, given.at(2));
-    if (action == QStringLiteral("erase") && given.size() == 2) {
+    if (action == actions[0] && given.size() == 3) return EepromDump(context, address, given.at(2));
+    if (action == actions[1] && given.size() == 2) {
         if (!parser.isSet(yes))
             return context.Fail(exitstatus::kUsage,
                                 QStringLiteral("eeprom: nothing was erased; confirm with --yes"));

@@ -7,7 +7,6 @@
 #include "cli/Commands.h"
 #include "cli/PedalSession.h"
 #include "frontend/DoctorText.h"
-#include "frontend/LinkErrorText.h"
 #include "link/ConnectionDoctor.h"
 
 namespace varkunda::cli {
@@ -43,13 +42,12 @@ link::LinkLog LogTo(QTextStream& out, const bool& listening) {
 
 int LogCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("log"),
-                                 QStringLiteral("Prints what the pedal sends unasked, as the "
-                                                "editor's console shows it, until Ctrl+C or "
-                                                "SIGTERM."),
-                                 {}},
-                                arguments))
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("log"),
+             .description = QStringLiteral("Prints what the pedal sends unasked, as the editor's "
+                                           "console shows it, until Ctrl+C or SIGTERM.")},
+            arguments))
         return *end;
     int status = exitstatus::kDone;
     bool listening = false;
@@ -62,7 +60,7 @@ int LogCommand(CommandContext& context, const QStringList& arguments) {
     while (!stopRequested()) {
         transport.PollDeviceInput();
         if (const auto& loss = transport.access().DeviceLoss())
-            return context.Fail(exitstatus::kNoDevice, LinkErrorText(*loss));
+            return context.Fail(exitstatus::kNoDevice, session->ErrorText(*loss));
         transport.environment().sleep(kLogReadInterval);
     }
     return exitstatus::kDone;
@@ -75,14 +73,14 @@ int DoctorCommand(CommandContext& context, const QStringList& arguments) {
         QStringLiteral("Examines the system tree under DIR (its sys, dev, proc and etc) instead "
                        "of this machine's."),
         QStringLiteral("DIR"));
-    parser.addOption(root);
-    if (auto end = ParseCommand(context, parser,
-                                {QStringLiteral("doctor"),
-                                 QStringLiteral("Tells why the pedal's USB bridge cannot be "
-                                                "reached as a serial port, and the fix; exit "
-                                                "status 0 when all is well, else 2."),
-                                 {}},
-                                arguments))
+    if (auto end = ParseCommand(
+            context, parser,
+            {.name = QStringLiteral("doctor"),
+             .description = QStringLiteral(
+                 "Tells why the pedal's USB bridge cannot be reached as a serial port, and the "
+                 "fix; exit status 0 when all is well, else 2."),
+             .options = {root}},
+            arguments))
         return *end;
     link::DoctorSystem system = link::DoctorSystem::ThisMachine();
     if (parser.isSet(root)) {

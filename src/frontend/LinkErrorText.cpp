@@ -4,6 +4,7 @@
 #include <array>
 
 #include "link/Transport.h"
+#include "link/backends/BackendChoice.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ constexpr std::array<const char*, 18> kStatusTexts = {
     " - Other error ...",
 };
 
-const QString kDeviceChoices = QStringLiteral("sim, sim:N, serial, serial:PORT, d2xx or auto.");
+const QString kDeviceChoices =
+    QStringLiteral("sim, sim:N (N from 1 to %1), serial, serial:PORT, d2xx, d2xx:LIBRARY or auto.")
+        .arg(varkunda::link::kMaxSimulatedPedals);
 const QString kLibraryNotLoaded = QStringLiteral("The FTDI D2XX library could not be loaded: ");
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -68,6 +71,21 @@ QString PortBusyText(const LinkError& error) {
     return text + QStringLiteral(". Close that program and try again.");
 }
 
+// What the kind takes after its colon.
+QString DeviceChoiceDetailText(const LinkError& error) {
+    const QString kind = Text(error.device);
+    if (kind == QStringLiteral("sim"))
+        return QStringLiteral("N in sim:N is the number of software pedals, from 1 to %1.")
+            .arg(error.expected);
+    if (kind == QStringLiteral("serial"))
+        return QStringLiteral(
+            "serial:PORT needs the port after the colon, as in "
+            "serial:/dev/ttyUSB0 or serial:COM3.");
+    if (kind == QStringLiteral("d2xx"))
+        return QStringLiteral("d2xx:LIBRARY needs the library's path after the colon.");
+    return kind + QStringLiteral(" takes nothing after it.");
+}
+
 }  // namespace
 
 QString DriverStatusText(varkunda::link::FtStatus status) {
@@ -78,6 +96,7 @@ QString DriverStatusText(varkunda::link::FtStatus status) {
 QString LinkErrorText(const LinkError& error) {
     switch (error.kind) {
         case LinkErrorKind::DriverCall:
+        case LinkErrorKind::PortNotFound:
             return FailedCall(error);
         case LinkErrorKind::DeviceLost:
             return QStringLiteral("The device is no longer connected: ") + FailedCall(error);
@@ -120,8 +139,11 @@ QString LinkErrorText(const LinkError& error) {
         case LinkErrorKind::UnknownDeviceChoice:
             return QStringLiteral("Unknown device choice \"%1\": use ").arg(Text(error.detail)) +
                    kDeviceChoices;
+        case LinkErrorKind::BadDeviceChoiceDetail:
+            return QStringLiteral("Bad device choice \"%1\": ").arg(Text(error.detail)) +
+                   DeviceChoiceDetailText(error);
         case LinkErrorKind::DeviceChoiceMissing:
-            return QStringLiteral("The option --device needs a value: ") + kDeviceChoices;
+            return QStringLiteral("The option --device needs a value: use ") + kDeviceChoices;
         case LinkErrorKind::LibraryNotLoaded:
             return kLibraryNotLoaded + Text(error.detail);
         case LinkErrorKind::LibraryIncomplete:

@@ -14,6 +14,7 @@ enum class LinkErrorKind {
     DeviceLost,           // the open device went away (unplugged, switched off)
     PermissionDenied,     // the system refused to open `device`
     PortBusy,             // another program holds `device` (`holder`, `holderPid` when known)
+    PortNotFound,         // there is no port `device`; the open call failed as a DriverCall
     LineSettingsFailed,   // the opened line could not be set up, so it was closed again
     NotHexadecimal,       // the message text is not hexadecimal from byte `reached` on
     MessageTooLong,       // `expected` bytes do not fit the transfer buffer
@@ -25,6 +26,9 @@ enum class LinkErrorKind {
     IncompleteReply,      // only `reached` of `expected` numbers arrived
     UnreadableReply,      // enough numbers, but not in the layout of a status reply
     UnknownDeviceChoice,  // `detail` names no device backend
+    // In the choice `detail`, the kind `device` does not take what follows its colon
+    // (sim:N takes N up to `expected`).
+    BadDeviceChoiceDetail,
     DeviceChoiceMissing,  // the device option came without a value
     LibraryNotLoaded,     // the vendor library did not load; `detail` says why
     LibraryIncomplete,    // the vendor library `device` lacks the calls named in `call`

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,13 @@
 #include "link/backends/SimulatedD2xx.h"
 #include "protocol/HexText.h"
 
+// Failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
 struct CliRunResult {
     int status = -1;
     QString out;
+    QByteArray outBytes;  // stdout byte for byte: text and data in the order written
     QString err;
     // The lines written to stderr.
     QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
@@ -28,15 +34,23 @@ class CliFixture : public ::testing::Test {
   protected:
     explicit CliFixture(std::size_t pedals = 1) : device(Identities(pedals)) {}
 
+    // Runs the tool as its program does: text and data share stdout; `standardInput` is
+    // what "-" reads.
     CliRunResult Run(const QStringList& arguments) {
         CliRunResult result;
-        QTextStream out(&result.out);
+        QBuffer standardOutput(&result.outBytes);
+        standardOutput.open(QIODevice::WriteOnly);
+        QBuffer input(&standardInput);
+        input.open(QIODevice::ReadOnly);
+        QTextStream out(&standardOutput);
         QTextStream err(&result.err);
         result.status =
             varkunda::cli::RunCli(QStringList{QStringLiteral("varkunda-cli")} + arguments, out, err,
-                                  {&device, &environment, errIsTerminal, stopRequested});
+                                  {&device, &environment, errIsTerminal, stopRequested,
+                                   &standardOutput, &input, outIsTerminal});
         out.flush();
         err.flush();
+        result.out = QString::fromUtf8(result.outBytes);
         return result;
     }
 
@@ -56,5 +70,7 @@ class CliFixture : public ::testing::Test {
     varkunda::link::SimulatedD2xx device;
     varkunda::link::FakeLinkEnvironment environment;
     bool errIsTerminal = false;
+    bool outIsTerminal = false;
     std::function<bool()> stopRequested;  // for log: asked before each read
+    QByteArray standardInput;
 };

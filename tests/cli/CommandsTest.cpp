@@ -3,10 +3,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "CliFixture.h"
 #include "PresetFileCases.h"
+#include "cli/CommandCatalogue.h"
 #include "protocol/Messages.h"
 #include "protocol/ParameterValues.h"
 #include "protocol/Parameters.h"
@@ -214,16 +216,46 @@ TEST_F(CliCommands, BadPresetFilesAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(unwritable.errLines().size(), 1);
 }
 
-TEST_F(CliCommands, EachCommandHasItsHelp) {
-    for (const char* command :
-         {"list", "status", "get", "set", "save", "preset", "midi", "range", "erase-settings",
-          "upload", "tuning-data", "eeprom", "tuning", "footswitch"}) {
-        SCOPED_TRACE(command);
-        const auto result = Run({command, "--help"});
-        EXPECT_EQ(result.status, exitstatus::kDone);
-        EXPECT_TRUE(result.out.contains("Usage:"));
+// --help-all holds every command's own help (its arguments, description and options), so
+// the manual page made of it cannot leave one out.
+TEST_F(CliCommands, EachCommandHasItsHelpAndHelpAllHoldsThemAll) {
+    const auto all = Run({"--help-all"});
+    ASSERT_EQ(all.status, exitstatus::kDone);
+    EXPECT_TRUE(all.out.startsWith(Run({"--help"}).out));
+    static const QRegularExpression optionName(QStringLiteral("--[a-z-]+"));
+    for (const QString& command : cli::CommandNames()) {
+        SCOPED_TRACE(command.toStdString());
+        const auto own = Run({command, "--help"});
+        EXPECT_EQ(own.status, exitstatus::kDone);
+        ASSERT_TRUE(own.out.startsWith("Usage: ")) << own.out.toStdString();
+        // "Usage: PROGRAM eeprom [options] dump|erase 50|51 [FILE]" gives the heading
+        // "eeprom [options] dump|erase 50|51 [FILE]:" when the command has options of its own.
+        const QString usage = own.out.section(u'\n', 0, 0);
+        const QString arguments = usage.section(QStringLiteral(" [options]"), 1).trimmed();
+        const bool hasOptions = own.out.count(optionName) > 1;  // more than --help
+        QString heading = command + (hasOptions ? QStringLiteral(" [options]") : QString());
+        if (!arguments.isEmpty()) heading += u' ' + arguments;
+        const qsizetype start = all.out.indexOf(u'\n' + heading);
+        ASSERT_GE(start, 0) << heading.toStdString();
+        static const QRegularExpression nextHeading(QStringLiteral("\n\n[^ \n]"));
+        const QString block = all.out.mid(start, all.out.indexOf(nextHeading, start + 1) - start);
+        EXPECT_TRUE(block.simplified().contains(own.out.section(u'\n', 1, 1).simplified()))
+            << block.toStdString();
+        for (const auto& match : optionName.globalMatch(own.out)) {
+            if (match.captured() == QStringLiteral("--help") || match.captured().endsWith(u'-'))
+                continue;
+            EXPECT_TRUE(block.contains(match.captured())) << match.captured().toStdString();
+        }
     }
-    EXPECT_EQ(Run({"--help"}).status, exitstatus::kDone);
+    EXPECT_EQ(wire(), "");
+}
+
+TEST_F(CliCommands, VersionAndHelpAnswerWithoutAPedal) {
+    EXPECT_TRUE(Run({"--help"}).out.contains("--version"));
+    const auto version = Run({"--version"});
+    EXPECT_EQ(version.status, exitstatus::kDone);
+    EXPECT_TRUE(version.out.startsWith("varkunda-cli ")) << version.out.toStdString();
+    EXPECT_EQ(Run({"-v"}).out, version.out);
     EXPECT_EQ(wire(), "");
 }
 
@@ -267,7 +299,10 @@ TEST_F(CliWithoutPedal, EveryPedalCommandSaysNoDevice) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const auto result = Run(arguments);
         EXPECT_EQ(result.status, exitstatus::kNoDevice);
-        EXPECT_EQ(result.errLines(), QStringList{"varkunda-cli: No device found"});
+        ASSERT_EQ(result.errLines().size(), 1);
+        EXPECT_TRUE(
+            result.err.startsWith("varkunda-cli: No pedal found: no FTDI USB bridge is attached"))
+            << result.err.toStdString();
     }
 }
 

@@ -28,10 +28,13 @@ class CliOverPseudoTerminal : public ::testing::Test {
         : pedal(std::move(simArguments)), terminal(pedal.firstLine()) {}
 
     ProgramRun Run(const QStringList& arguments) {
+        return RunOn("serial:" + QString::fromStdString(terminal), arguments);
+    }
+
+    ProgramRun RunOn(const QString& device, const QStringList& arguments) {
         QProcess program;
-        program.start(
-            QStringLiteral(VARKUNDA_CLI_PROGRAM),
-            QStringList{"--device", "serial:" + QString::fromStdString(terminal)} + arguments);
+        program.start(QStringLiteral(VARKUNDA_CLI_PROGRAM),
+                      QStringList{"--device", device} + arguments);
         ProgramRun run;
         if (!program.waitForFinished(30000)) {
             program.kill();
@@ -75,7 +78,8 @@ TEST_F(CliOverPseudoTerminal, StatusSetAndPresetRoundTrip) {
 TEST_F(CliOverPseudoTerminal, UploadIsAnswered) {
     const auto upload = Run({"upload"});
     EXPECT_EQ(upload.status, exitstatus::kDone) << upload.err.toStdString();
-    EXPECT_FALSE(upload.out.trimmed().isEmpty());
+    EXPECT_EQ(upload.err, "Upload OK\n");
+    EXPECT_TRUE(upload.out.isEmpty());
 }
 
 TEST_F(CliOverPseudoTerminal, ABadSetSendsNothingAndTheValueStays) {
@@ -133,6 +137,17 @@ TEST_F(CliOverPseudoTerminal, APortHeldByAnotherProgramIsBusyAndNamesIt) {
     EXPECT_EQ(Run({"status"}).status, exitstatus::kDone);
 }
 
+// A port that is not there is named as the player gave it, then the system's words.
+TEST_F(CliOverPseudoTerminal, AMissingPortIsNamed) {
+    const QString gone = QString::fromStdString(terminal) + QStringLiteral("-gone");
+    const auto run = RunOn("serial:" + gone, {"status"});
+    EXPECT_EQ(run.status, exitstatus::kNoDevice);
+    EXPECT_EQ(run.err, QStringLiteral("varkunda-cli: No pedal at %1 (No such file or directory; "
+                                      "driver: Device not opened).\n")
+                           .arg(gone));
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
 // The pedal pulled under a running log: the log says so and ends within a second, as
 // the editor's reply timer would notice it.
 TEST_F(CliOverPseudoTerminal, LogEndsSoonAfterThePedalIsPulled) {
@@ -150,7 +165,25 @@ TEST_F(CliOverPseudoTerminal, LogEndsSoonAfterThePedalIsPulled) {
     ASSERT_TRUE(ended) << "the log kept running on a port whose pedal is gone";
     EXPECT_LT(sincePulled.elapsed(), 1000);
     EXPECT_EQ(program.exitCode(), exitstatus::kNoDevice);
-    EXPECT_TRUE(program.readAllStandardError().contains("The device is no longer connected"));
+    EXPECT_TRUE(program.readAllStandardError().contains(
+        QStringLiteral("The pedal at %1 is no longer connected")
+            .arg(QString::fromStdString(terminal))
+            .toUtf8()));
+}
+
+// Data that cannot reach stdout (a full disk) is a failure, not a silent success.
+TEST(CliProgram, DataThatCannotBeWrittenIsAFailure) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+    for (const QStringList& arguments : {QStringList{"status"}, {"preset", "save", "-"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess program;
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(VARKUNDA_CLI_PROGRAM),
+                      QStringList{"--device", "sim"} + arguments);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), exitstatus::kBadInputFile);
+        EXPECT_TRUE(program.readAllStandardError().contains("standard output: "));
+    }
 }
 
 class CliOverPseudoTerminalInBootloader : public CliOverPseudoTerminal {

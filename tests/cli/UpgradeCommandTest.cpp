@@ -69,8 +69,10 @@ std::vector<std::string> EndOfRun(const std::string& numberAndChecksum) {
 TEST_F(CliUpgrade, APedalOnFirmwareThirteenIsSentIntoItsBootloaderAndUpgraded) {
     const auto run = Run({"upgrade", "12", "--yes"});
     EXPECT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
-    EXPECT_TRUE(run.out.endsWith("Firmware: 12\n")) << run.out.toStdString();
-    EXPECT_TRUE(run.err.isEmpty());
+    // The firmware number is the data; what the run went through is said on stderr.
+    EXPECT_EQ(run.out, "Firmware: 12\n");
+    EXPECT_EQ(run.errLines(), (QStringList{"Connection to bootloader succeeded",
+                                           "Firmware Upgrade Complete, device will now restart"}));
 
     const auto writes = Writes();
     EXPECT_EQ(Slice(writes, 0, 8),
@@ -175,9 +177,9 @@ TEST_F(CliUpgrade, AnotherFirmwareNumberAfterTheStartIsNoSuccess) {
     pedal().overrideStatusNumbers({{protocol::kStatusFirmwareIndex, 9}});
     const auto run = Run({"upgrade", "--yes", "--no-verify"});
     EXPECT_EQ(run.status, exitstatus::kNoAnswer);
-    EXPECT_TRUE(run.out.endsWith("Firmware: 9\n"));
-    EXPECT_EQ(run.errLines(),
-              QStringList{"varkunda-cli: The pedal reports firmware 9 after the upgrade, not 13."});
+    EXPECT_EQ(run.out, "Firmware: 9\n");
+    EXPECT_EQ(run.errLines().last(),
+              "varkunda-cli: The pedal reports firmware 9 after the upgrade, not 13.");
 }
 
 // Nothing is said complete unless the bootloader took Go.
@@ -220,9 +222,12 @@ TEST_F(CliUpgrade, AFailureNamesStepAndChunkAndStopsBeforeTheStart) {
         pedal().injectBootloaderFault(c.fault);
         const auto run = Run({"upgrade", "--yes"});
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.errLines().size(), 1);
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.words))) << run.err.toStdString();
-        EXPECT_FALSE(run.out.contains("Complete")) << run.out.toStdString();
+        EXPECT_TRUE(run.errLines().first().startsWith("Connection to bootloader succeeded"));
+        EXPECT_EQ(run.errLines().size(), 2);
+        EXPECT_TRUE(run.errLines().last().contains(QLatin1String(c.words)))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Complete")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         if (c.fault.command != BootloaderCommand::Go) {
             EXPECT_FALSE(Wrote("21DE even"));
         }
@@ -234,11 +239,12 @@ TEST_F(CliUpgrade, ATerminalSeesOneUpdatingProgressLine) {
     errIsTerminal = true;
     const auto run = Run({"upgrade", "--yes"});
     EXPECT_EQ(run.status, exitstatus::kDone);
-    EXPECT_TRUE(run.err.startsWith("\rWriting: chunk 0 of 208"));
-    EXPECT_TRUE(run.err.contains("\rWriting: chunk 208 of 208"));
-    EXPECT_TRUE(run.err.contains("\rReading back: chunk 208 of 208"));
-    EXPECT_EQ(run.err.count('\n'), 1);
-    EXPECT_TRUE(run.err.endsWith('\n'));
+    const QString progress = run.err.section(u'\n', 1, 1);
+    EXPECT_TRUE(progress.startsWith("\rWriting: chunk 0 of 208")) << run.err.toStdString();
+    EXPECT_TRUE(progress.contains("\rWriting: chunk 208 of 208"));
+    EXPECT_TRUE(progress.endsWith("\rReading back: chunk 208 of 208   "));
+    EXPECT_EQ(run.errLines(), (QStringList{"Connection to bootloader succeeded", progress,
+                                           "Firmware Upgrade Complete, device will now restart"}));
 }
 
 }  // namespace

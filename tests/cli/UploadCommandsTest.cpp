@@ -36,7 +36,9 @@ TEST_F(CliUploads, UploadSendsBypassThenTheBuiltInImageOrTheFile) {
     const auto builtin = Run({"upload"});
     EXPECT_EQ(builtin.status, exitstatus::kDone) << builtin.err.toStdString();
     EXPECT_EQ(wire(), "0D01" + images::AlgorithmTestImageHex());
-    EXPECT_FALSE(builtin.out.trimmed().isEmpty());
+    // The pedal's answer is a message: stdout stays for data.
+    EXPECT_EQ(builtin.err, "Upload OK\n");
+    EXPECT_TRUE(builtin.out.isEmpty());
 
     pedal().clearWireLog();
     const auto fromFile = Run({"upload", WriteFile("effect.dat", ImageBytes())});
@@ -75,7 +77,8 @@ TEST_F(CliUploads, AnUploadCutShortSaysHowFarItGot) {
     const auto result = Run({"upload"});
     EXPECT_EQ(result.status, exitstatus::kNoDevice);
     ASSERT_EQ(result.errLines().size(), 1);
-    EXPECT_TRUE(result.err.contains("The device is no longer connected"))
+    EXPECT_TRUE(result.err.startsWith(
+        "varkunda-cli: The pedal with serial number VKTZ5001 is no longer connected"))
         << result.err.toStdString();
     EXPECT_TRUE(result.err.trimmed().endsWith("Only 3000 of 4352 bytes reached the pedal."))
         << result.err.toStdString();

@@ -77,6 +77,13 @@ LinkError WithDetail(LinkError error, const char* device, const char* detail) {
     return error;
 }
 
+// A device choice whose kind does not take what follows its colon, as the link reads it.
+LinkError BadChoice(const char* kind, const char* value) {
+    LinkError error = WithDetail(Error(LinkErrorKind::BadDeviceChoiceDetail), kind, value);
+    error.expected = 8;
+    return error;
+}
+
 class KindText : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(KindText, SaysWhatHappened) { EXPECT_EQ(LinkErrorText(GetParam().error), GetParam().text); }
@@ -111,12 +118,32 @@ INSTANTIATE_TEST_SUITE_P(
                  FailedCall("FT_SetBaudRate", 7, LinkErrorKind::LineSettingsFailed),
                  "The line settings could not be applied (FT_SetBaudRate - Invalid baud "
                  "rate...); the device was closed and is not linked."},
-        KindCase{
-            "UnknownDeviceChoice", WithDetail(Error(LinkErrorKind::UnknownDeviceChoice), "", "usb"),
-            "Unknown device choice \"usb\": use sim, sim:N, serial, serial:PORT, d2xx or auto."},
+        // A port that is not there reads as any failed open call.
+        KindCase{"PortNotFound",
+                 WithDetail(FailedCall("Open_USB_Device_By_Serial_Number", 3,
+                                       LinkErrorKind::PortNotFound),
+                            "/dev/ttyUSB0", "No such file or directory"),
+                 "Open_USB_Device_By_Serial_Number - Device not opened... (No such file or "
+                 "directory)"},
+        // Every unreadable device choice names the value and what is taken.
+        KindCase{"UnknownDeviceChoice",
+                 WithDetail(Error(LinkErrorKind::UnknownDeviceChoice), "", "usb"),
+                 "Unknown device choice \"usb\": use sim, sim:N (N from 1 to 8), serial, "
+                 "serial:PORT, d2xx, d2xx:LIBRARY or auto."},
         KindCase{"DeviceChoiceMissing", Error(LinkErrorKind::DeviceChoiceMissing),
-                 "The option --device needs a value: sim, sim:N, serial, serial:PORT, d2xx or "
-                 "auto."},
+                 "The option --device needs a value: use sim, sim:N (N from 1 to 8), serial, "
+                 "serial:PORT, d2xx, d2xx:LIBRARY or auto."},
+        KindCase{"TooManySoftwarePedals", BadChoice("sim", "sim:9"),
+                 "Bad device choice \"sim:9\": N in sim:N is the number of software pedals, "
+                 "from 1 to 8."},
+        KindCase{"SerialWithoutPort", BadChoice("serial", "serial:"),
+                 "Bad device choice \"serial:\": serial:PORT needs the port after the colon, "
+                 "as in serial:/dev/ttyUSB0 or serial:COM3."},
+        KindCase{"D2xxWithoutLibrary", BadChoice("d2xx", "d2xx:"),
+                 "Bad device choice \"d2xx:\": d2xx:LIBRARY needs the library's path after the "
+                 "colon."},
+        KindCase{"AutoWithMore", BadChoice("auto", "auto:1"),
+                 "Bad device choice \"auto:1\": auto takes nothing after it."},
         KindCase{"LibraryNotLoaded",
                  WithDetail(Error(LinkErrorKind::LibraryNotLoaded), "", "file not found"),
                  "The FTDI D2XX library could not be loaded: file not found"},

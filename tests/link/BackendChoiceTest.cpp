@@ -50,15 +50,32 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{{"--device", "auto"}, "sim", BackendKind::Auto, "", 1, ""},
         ChoiceCase{{"other", "--device", "d2xx"}, "serial", BackendKind::Vendor, "", 1, ""}));
 
+// An unknown kind is told apart from a known one with the wrong part after its colon.
 TEST(BackendChoice, UnreadableChoicesAreRefusedWithTheValueGiven) {
-    for (const QString& value :
-         QStringList{"bluetooth", "sim:0", "sim:x", "sim:9", "serial:", "auto:1"}) {
-        SCOPED_TRACE(value.toStdString());
-        const BackendChoice choice = ParseBackendChoice({"editor", "--device", value}, "");
+    const struct {
+        const char* value;
+        LinkErrorKind kind;
+        const char* kindWord;
+    } cases[] = {
+        {"bluetooth", LinkErrorKind::UnknownDeviceChoice, ""},
+        {":1", LinkErrorKind::UnknownDeviceChoice, ""},
+        {"sim:0", LinkErrorKind::BadDeviceChoiceDetail, "sim"},
+        {"sim:x", LinkErrorKind::BadDeviceChoiceDetail, "sim"},
+        {"SIM:9", LinkErrorKind::BadDeviceChoiceDetail, "sim"},
+        {"serial:", LinkErrorKind::BadDeviceChoiceDetail, "serial"},
+        {"d2xx:", LinkErrorKind::BadDeviceChoiceDetail, "d2xx"},
+        {"auto:1", LinkErrorKind::BadDeviceChoiceDetail, "auto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const BackendChoice choice = ParseBackendChoice({"editor", "--device", c.value}, "");
         ASSERT_TRUE(choice.error);
-        EXPECT_EQ(choice.error->kind, LinkErrorKind::UnknownDeviceChoice);
-        EXPECT_EQ(choice.error->detail, value.toStdString());
+        EXPECT_EQ(choice.error->kind, c.kind);
+        EXPECT_EQ(choice.error->detail, c.value);
+        EXPECT_EQ(choice.error->device, c.kindWord);
     }
+    EXPECT_EQ(ParseBackendChoice({"editor", "--device", "sim:9"}, "").error->expected,
+              kMaxSimulatedPedals);
     const auto missing = ParseBackendChoice({"editor", "--device"}, "sim").error;
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->kind, LinkErrorKind::DeviceChoiceMissing);

@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HangUpSign{"OtherFailure", PortProblem::Other, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The system's reason stays with the failure; a denied port is told apart.
+// The system's reason stays with the failure; a denied or missing port is told apart.
 TEST_F(SerialPortD2xxTest, FailuresKeepThePortsOwnReason) {
     FtHandle handle = 0;
     script->failOpen = PortProblem::PermissionDenied;
@@ -340,6 +340,14 @@ TEST_F(SerialPortD2xxTest, FailuresKeepThePortsOwnReason) {
     EXPECT_EQ(backend->lastFailure()->kind, LinkErrorKind::PermissionDenied);
     EXPECT_EQ(backend->lastFailure()->device, "/dev/ttyUSB0");
     EXPECT_EQ(backend->lastFailure()->detail, "Permission denied");
+
+    // No such port: the open fails as ever, and says the port is not there.
+    script->failOpen = PortProblem::NotFound;
+    EXPECT_EQ(backend->openBySerialNumber("VK0001", handle), ft::DEVICE_NOT_OPENED);
+    ASSERT_TRUE(backend->lastFailure());
+    EXPECT_EQ(backend->lastFailure()->kind, LinkErrorKind::PortNotFound);
+    EXPECT_EQ(backend->lastFailure()->device, "/dev/ttyUSB0");
+    EXPECT_EQ(backend->lastFailure()->detail, "No such file or directory");
 
     // Held by another program: busy, with the holder when the system shows it.
     for (const auto& holder : {std::optional<PortHolder>{},

@@ -12,6 +12,16 @@ BackendChoice Unreadable(const QString& value) {
     return choice;
 }
 
+// A known kind with a part after its colon that it does not take.
+BackendChoice BadDetail(const QString& kind, const QString& value) {
+    BackendChoice choice;
+    choice.error = LinkError{.kind = LinkErrorKind::BadDeviceChoiceDetail,
+                             .device = kind.toStdString(),
+                             .detail = value.toStdString(),
+                             .expected = kMaxSimulatedPedals};
+    return choice;
+}
+
 BackendChoice ParseValue(const QString& text) {
     const QString value = text.trimmed();
     const QString kind = value.section(':', 0, 0).toLower();
@@ -20,23 +30,24 @@ BackendChoice ParseValue(const QString& text) {
 
     BackendChoice choice;
     if (kind.isEmpty() || kind == "auto") {
-        if (hasDetail) return Unreadable(value);
+        if (hasDetail) return kind.isEmpty() ? Unreadable(value) : BadDetail(kind, value);
         choice.kind = BackendKind::Auto;
     } else if (kind == "sim") {
         choice.kind = BackendKind::Simulated;
         if (hasDetail) {
             bool isNumber = false;
             const unsigned pedals = detail.toUInt(&isNumber);
-            if (!isNumber || pedals == 0 || pedals > kMaxSimulatedPedals) return Unreadable(value);
+            if (!isNumber || pedals == 0 || pedals > kMaxSimulatedPedals)
+                return BadDetail(kind, value);
             choice.simulatedPedals = pedals;
         }
     } else if (kind == "serial") {
         choice.kind = BackendKind::Serial;
-        if (hasDetail && detail.isEmpty()) return Unreadable(value);
+        if (hasDetail && detail.isEmpty()) return BadDetail(kind, value);
         choice.serialPort = detail.toStdString();
     } else if (kind == "d2xx") {
         choice.kind = BackendKind::Vendor;
-        if (hasDetail && detail.isEmpty()) return Unreadable(value);
+        if (hasDetail && detail.isEmpty()) return BadDetail(kind, value);
         choice.vendorLibrary = detail.toStdString();
     } else {
         return Unreadable(value);

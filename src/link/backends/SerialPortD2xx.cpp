@@ -32,7 +32,8 @@ std::optional<SerialStopBits> StopBitsOf(std::uint8_t code) {
     return std::nullopt;
 }
 
-// A port the system refuses is told apart from one another program holds.
+// A port the system refuses is told apart from one another program holds, and from one
+// that is not there.
 LinkError OpenFailure(const PortError& error, const std::string& portName) {
     LinkError failure{.kind = LinkErrorKind::DriverCall,
                       .driverStatus = ft::DEVICE_NOT_OPENED,
@@ -40,6 +41,7 @@ LinkError OpenFailure(const PortError& error, const std::string& portName) {
                       .detail = error.text};
     if (error.problem == PortProblem::PermissionDenied)
         failure.kind = LinkErrorKind::PermissionDenied;
+    if (error.problem == PortProblem::NotFound) failure.kind = LinkErrorKind::PortNotFound;
     if (error.problem == PortProblem::Busy) {
         failure.kind = LinkErrorKind::PortBusy;
         if (error.holder) {
