@@ -13,12 +13,6 @@ namespace {
 const QStringList kDeviceKinds{QStringLiteral("auto"), QStringLiteral("sim"),
                                QStringLiteral("serial"), QStringLiteral("d2xx")};
 
-// The syntax of set names no values of its own: its NAME is a parameter's.
-ArgumentValues ValuesBesideSyntax(const CommandSyntax& syntax, qsizetype position) {
-    if (syntax.name == QStringLiteral("set") && position == 0) return {.parameter = true};
-    return {};
-}
-
 QStringList ParameterNames() {
     QStringList names;
     for (const auto& info : protocol::kParameterInfo) names << QLatin1String(info.name);
@@ -87,7 +81,7 @@ Completion Argument(const CommandSyntax& syntax, const QStringList& given) {
     if (position >= syntax.arguments.size()) return {};
     const ArgumentValues values = position < static_cast<qsizetype>(syntax.values.size())
                                       ? syntax.values[static_cast<std::size_t>(position)]
-                                      : ValuesBesideSyntax(syntax, position);
+                                      : ArgumentValues{};
     Completion completion{.words = values.words, .files = values.file};
     if (values.wordsAfter && !given.isEmpty()) completion.words << values.wordsAfter(given.last());
     if (values.parameter) completion.words << ParameterNames();

@@ -86,7 +86,7 @@ int GetCommand(CommandContext& context, const QStringList& arguments) {
     if (auto end = ParseCommand(context, parser,
                                 {.name = QStringLiteral("get"),
                                  .description = QStringLiteral(
-                                     "Prints one parameter's raw value and what the window shows."),
+                                     "Prints one parameter's raw word and its value on its scale."),
                                  .arguments = {QStringLiteral("NAME")},
                                  .options = {kJsonOption},
                                  .values = {{.parameter = true}}},

@@ -32,6 +32,8 @@ std::optional<int> NumberIn(const QString& text, int lowest, int highest) {
     return number;
 }
 const QString kSettingsEepromAddress = QStringLiteral("50");
+// A preset is 173 bytes; a much larger file is not one and is not read whole.
+constexpr qint64 kLargestPresetFile = 64 * 1024;
 
 // Sends one message to the linked pedal and ends the command.
 int SendOne(CommandContext& context, const std::string& message,
@@ -57,13 +59,19 @@ int PresetSave(CommandContext& context, const QString& path) {
     return WritePreset(context, path, *reply).value_or(exitstatus::kDone);
 }
 
+// "-" reads standard input: every line is checked before anything is sent.
 int PresetLoad(CommandContext& context, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return context.Fail(
-            exitstatus::kBadInputFile,
-            QStringLiteral("Error loading file: %1: %2").arg(path, file.errorString()));
-    const auto preset = protocol::ParsePresetFile(file.readAll().toStdString());
+    QString why;
+    const auto bytes = ReadAtMost(context, path, kLargestPresetFile + 1, why);
+    if (!bytes)
+        return context.Fail(exitstatus::kBadInputFile,
+                            QStringLiteral("Error loading file: %1: %2").arg(path, why));
+    if (bytes->size() > kLargestPresetFile)
+        return context.Fail(exitstatus::kBadInputFile,
+                            QStringLiteral("Error loading file: %1: the file is larger than any "
+                                           "preset")
+                                .arg(path));
+    const auto preset = protocol::ParsePresetFile(bytes->toStdString());
     if (!preset.ok())
         return context.Fail(exitstatus::kBadInputFile,
                             QStringLiteral("Error loading file: ") + PresetFileRefusalText(preset));
@@ -91,11 +99,13 @@ int SetCommand(CommandContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     if (auto end = ParseCommand(
             context, parser,
-            {QStringLiteral("set"),
-             QStringLiteral("Sets one parameter: VALUE on its scale as get shows it (a level "
-                            "0-1023, a step, on/off, a pitch -12..+12) or raw:0xHHHHHHHH, a "
-                            "word the pedal reports for it."),
-             {QStringLiteral("NAME"), QStringLiteral("VALUE")}},
+            {.name = QStringLiteral("set"),
+             .description = QStringLiteral(
+                 "Sets one parameter: VALUE on its scale as get shows it (a level 0-1023, a "
+                 "step, on/off, a pitch -12..+12) or raw:0xHHHHHHHH, a word the pedal reports "
+                 "for it."),
+             .arguments = {QStringLiteral("NAME"), QStringLiteral("VALUE")},
+             .values = {{.parameter = true}}},
             arguments))
         return *end;
     const QString name = parser.positionalArguments().at(0);
@@ -141,7 +151,8 @@ int PresetCommand(CommandContext& context, const QStringList& arguments) {
             {.name = QStringLiteral("preset"),
              .description = QStringLiteral(
                  "save FILE: writes the pedal's parameters as a preset file (- for standard "
-                 "output). load FILE: sends a preset file's parameters to the pedal."),
+                 "output). load FILE: checks every value of a preset file (- for standard "
+                 "input), then sends them to the pedal."),
              .arguments = {QStringLiteral("save|load"), QStringLiteral("FILE")},
              .values = {{.words = actions}, {.file = true}}},
             arguments))

@@ -37,6 +37,24 @@ TEST_F(CliStreams, DashWritesPresetsAndDumpsToStandardOutputByteForByte) {
     EXPECT_FALSE(QFile::exists("-"));
 }
 
+// A preset read from a pipe is checked as a whole before anything is sent, as a file is.
+TEST_F(CliStreams, DashReadsAPresetCheckedAsAFileIs) {
+    pedal().state().parameters[protocol::param::kDry] = 0x124000;
+    standardInput = Run({"preset", "save", "-"}).outBytes;
+    pedal().state().parameters[protocol::param::kDry] = 0;
+    pedal().clearWireLog();
+    const auto load = Run({"preset", "load", "-"});
+    EXPECT_EQ(load.status, exitstatus::kDone) << load.err.toStdString();
+    EXPECT_EQ(pedal().state().parameters[protocol::param::kDry], 0x124000u);
+
+    pedal().clearWireLog();
+    standardInput.replace(3, 8, "FFFFFFFF");
+    const auto refused = Run({"preset", "load", "-"});
+    EXPECT_EQ(refused.status, exitstatus::kBadInputFile);
+    EXPECT_TRUE(refused.err.contains("line 1 holds FFFFFFFF")) << refused.err.toStdString();
+    EXPECT_EQ(wire(), "");
+}
+
 // Binary data would garble a terminal: the dump is refused before the pedal is asked.
 TEST_F(CliStreams, ADumpToATerminalIsRefused) {
     outIsTerminal = true;
