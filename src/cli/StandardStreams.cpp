@@ -1,7 +1,8 @@
 #include "cli/StandardStreams.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "platform/FileWrites.h"
 
 namespace varkunda::cli {
 
@@ -33,11 +34,9 @@ QString OutputName(const QString& path) {
 std::optional<int> WriteWholeFile(CommandContext& context, const QString& path,
                                   const QByteArray& bytes) {
     if (IsStandardStream(path)) return WriteStandardOutput(context, bytes);
-    QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (written) return std::nullopt;
-    return SaveFailed(context, path, file.errorString());
+    QString error;
+    if (filewrite::ReplaceFile(path, bytes, &error)) return std::nullopt;
+    return SaveFailed(context, path, error);
 }
 
 std::optional<int> RefuseBinaryOnTerminal(CommandContext& context, const QString& path,

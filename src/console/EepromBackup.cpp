@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "core/EditorContext.h"
-#include "core/FileWrites.h"
+#include "platform/FileWrites.h"
 #include "core/SettingsFiles.h"
 #include "platform/Dialogs.h"
 

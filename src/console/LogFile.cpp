@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "core/EditorContext.h"
-#include "core/FileWrites.h"
+#include "platform/FileWrites.h"
 #include "core/LastFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/KnownFolders.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include "core/FileWrites.h"
+#include "platform/FileWrites.h"
 
 namespace {
 std::optional<QString> decodeByBom(const QByteArray& bytes) {

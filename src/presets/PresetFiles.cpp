@@ -6,7 +6,7 @@
 
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
-#include "core/FileWrites.h"
+#include "platform/FileWrites.h"
 #include "core/SettingsFiles.h"
 #include "effects/EffectSettings.h"
 #include "frontend/PresetFileText.h"

@@ -7,7 +7,7 @@
 
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
-#include "core/FileWrites.h"
+#include "platform/FileWrites.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpClient.h"
 #include "platform/KnownFolders.h"

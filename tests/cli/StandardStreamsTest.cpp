@@ -1,6 +1,7 @@
 // "-" for standard output and standard input.
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "CliFixture.h"
 #include "protocol/Messages.h"
@@ -53,6 +54,25 @@ TEST_F(CliStreams, DashReadsAPresetCheckedAsAFileIs) {
     EXPECT_EQ(refused.status, exitstatus::kBadInputFile);
     EXPECT_TRUE(refused.err.contains("line 1 holds FFFFFFFF")) << refused.err.toStdString();
     EXPECT_EQ(wire(), "");
+}
+
+// A file marked read-only is left as it was, mode and bytes, even for an administrator.
+TEST_F(CliStreams, AReadOnlyFileIsNotWrittenOver) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("kept.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mine");
+    file.close();
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    const auto before = QFile::permissions(path);
+    const auto save = Run({"preset", "save", path});
+    EXPECT_EQ(save.status, exitstatus::kBadInputFile);
+    EXPECT_TRUE(save.err.contains("read-only")) << save.err.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "mine");
+    EXPECT_EQ(QFile::permissions(path), before);
 }
 
 // Binary data would garble a terminal: the dump is refused before the pedal is asked.

@@ -7,7 +7,7 @@
 #include "PedalFixture.h"
 #include "console/EepromBackup.h"
 #include "core/ConsoleLog.h"
-#include "core/FileWrites.h"
+#include "platform/FileWrites.h"
 #include "protocol/HexText.h"
 #include "protocol/Tunings.h"
 #include "sim/FactorySettings.h"

@@ -1,4 +1,4 @@
-#include "core/FileWrites.h"
+#include "platform/FileWrites.h"
 
 #include <QDir>
 #include <QFile>
