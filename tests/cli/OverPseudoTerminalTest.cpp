@@ -197,6 +197,23 @@ TEST_F(CliOverPseudoTerminalInBootloader, UpgradeUsesTheRunningBootloader) {
     EXPECT_TRUE(upgrade.out.endsWith("Firmware: 13\n")) << upgrade.out.toStdString();
 }
 
+// The program's bootloader faults reach the pedal: the tool stops at the chunk whose
+// data the bootloader refused (chunks counted from 0) and leaves the pedal there.
+class CliOverPseudoTerminalWriteRefused : public CliOverPseudoTerminal {
+  protected:
+    CliOverPseudoTerminalWriteRefused()
+        : CliOverPseudoTerminal({"--no-pacing", "--bootloader", "--fault", "write-nack:3"}) {}
+};
+
+TEST_F(CliOverPseudoTerminalWriteRefused, UpgradeStopsAtTheRefusedChunk) {
+    const auto upgrade = Run({"upgrade", "13", "--yes", "--no-parity"});
+    EXPECT_EQ(upgrade.status, exitstatus::kNoAnswer);
+    EXPECT_TRUE(upgrade.err.contains("The written data of chunk 2 was not acknowledged"))
+        << upgrade.err.toStdString();
+    const auto again = Run({"upgrade", "13", "--yes", "--no-parity"});
+    EXPECT_EQ(again.status, exitstatus::kDone) << again.err.toStdString();
+}
+
 }  // namespace
 
 #endif

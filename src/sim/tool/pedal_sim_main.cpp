@@ -50,7 +50,11 @@ const char kUsage[] =
     "                    the USB bridge's latency timer, 1 to 255 ms (default 16)\n"
     "  --fault NAME[:N]  spoil the pedal's next reply of its kind: garbage,\n"
     "                    short-reply (N numbers), extra-bytes (N more), split-reply\n"
-    "                    (N bytes per read), short-dump (N bytes); silence lasts\n"
+    "                    (N bytes per read), short-dump (N bytes); silence lasts;\n"
+    "                    or its bootloader's answer to the data of the Nth Write\n"
+    "                    Memory, counting from 1: write-nack:N (NACK),\n"
+    "                    write-silence:N (no answer), unplug-at-write:N (power lost,\n"
+    "                    the chunk half written)\n"
     "  --verbose         print what the pedal does on standard error\n"
     "  --help            show this text\n";
 
@@ -62,6 +66,7 @@ struct Options {
     bool verbose = false;
     bool help = false;
     std::optional<std::pair<Fault, std::size_t>> fault;
+    std::optional<varkunda::sim::BootloaderFault> bootloaderFault;
 };
 
 
@@ -72,6 +77,28 @@ std::optional<unsigned long> ParseNumber(const std::string& text, unsigned long 
     const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
     if (errno != 0 || value > max) return std::nullopt;
     return value;
+}
+
+// "write-nack:N", "write-silence:N" or "unplug-at-write:N": the Nth Write Memory's data,
+// counting from 1.
+std::optional<varkunda::sim::BootloaderFault> ParseBootloaderFault(const std::string& text) {
+    using varkunda::sim::BootloaderFaultAction;
+    static const std::pair<const char*, BootloaderFaultAction> kNames[] = {
+        {"write-nack", BootloaderFaultAction::Nack},
+        {"write-silence", BootloaderFaultAction::Silence},
+        {"unplug-at-write", BootloaderFaultAction::Unplug}};
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const auto write = ParseNumber(text.substr(colon + 1), 1u << 20);
+    if (!write || *write == 0) return std::nullopt;
+    for (const auto& [known, action] : kNames)
+        if (text.substr(0, colon) == known)
+            return varkunda::sim::BootloaderFault{.action = action,
+                                                  .step = varkunda::sim::BootloaderStep::Data,
+                                                  .command =
+                                                      varkunda::sim::BootloaderCommand::WriteMemory,
+                                                  .occurrence = *write - 1};
+    return std::nullopt;
 }
 
 // "NAME" or "NAME:N", as --fault takes it.
@@ -132,6 +159,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
             continue;
         }
         if (name == "--fault") {
+            options.bootloaderFault = ParseBootloaderFault(*value);
+            if (options.bootloaderFault) continue;
             options.fault = ParseFault(*value);
             if (!options.fault) return "--fault takes one of the faults listed below";
             continue;
@@ -259,6 +288,7 @@ int main(int argc, char** argv) {
     if (options.bootloader) pedal.replug(true);
     pedal.setLatencyTimer(options.latencyTimer);
     if (options.fault) pedal.injectFault(options.fault->first, options.fault->second);
+    if (options.bootloaderFault) pedal.injectBootloaderFault(*options.bootloaderFault);
 
     std::printf("%s\n", terminal->path.c_str());
     std::fflush(stdout);
