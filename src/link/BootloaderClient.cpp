@@ -90,7 +90,8 @@ BootloaderResult BootloaderClient::ReadAck(BootloaderStep step, std::optional<st
         log.AppendDirect("received: ");
         return error;
     }
-    log.Print("num of bytes received: 1");
+    // What came in with the answer counts too (a stray byte stays queued for the next).
+    log.Print("num of bytes received: " + std::to_string(received_.size() + 1));
     log.AppendDirect("received: " + protocol::HexByte(*answer));
     if (*answer == kAck) {
         log.AppendDirect("ACK");
@@ -178,6 +179,24 @@ BootloaderResult BootloaderClient::WriteMemory(std::uint32_t address,
     frame.insert(frame.end(), data.begin(), data.end());
     frame.push_back(checksum);
     return Exchange(frame, BootloaderStep::WriteData, chunk);
+}
+
+void BootloaderClient::LogChunks(std::span<const std::uint8_t> image) const {
+    const LinkLog& log = transport_.log();
+    const std::size_t lastChunkSize = image.size() % kChunkSize;
+    log.Print("num of chunks: " + std::to_string(image.size() / kChunkSize));
+    log.Print("num of bytes last chunk: " + std::to_string(lastChunkSize));
+    const std::size_t total = ChunkCountOf(image.size());
+    for (std::size_t i = 0; i < total; ++i) {
+        const auto chunk = ChunkOf(image, i);
+        if (i + 1 == total && lastChunkSize > 0)
+            log.Print("num of bytes last chunk: " + std::to_string(lastChunkSize));
+        log.AppendDirect("chunk from string " + std::to_string(i) + ": ");
+        log.AppendDirect(protocol::BytesToHexText(chunk));
+        log.Print("chunk " + std::to_string(i) + " size: " + std::to_string(chunk.size()));
+        log.AppendDirect("");
+        log.AppendDirect("");
+    }
 }
 
 BootloaderResult BootloaderClient::WriteImage(std::span<const std::uint8_t> image,

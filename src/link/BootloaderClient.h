@@ -92,6 +92,9 @@ class BootloaderClient {
     // bootloader's first answer must be ACK. Stray 0x00 bytes before it are skipped.
     BootloaderResult Connect();
     BootloaderResult EraseAll();
+    // Logs how the image falls into 256-byte chunks: their count, the last one's size,
+    // and each chunk's digits and size.
+    void LogChunks(std::span<const std::uint8_t> image) const;
     // Writes the image from the start of flash in 256-byte chunks.
     BootloaderResult WriteImage(std::span<const std::uint8_t> image, const Progress& progress = {});
     // Reads every chunk back and compares it with the image.

@@ -78,8 +78,16 @@ std::string BootloaderHandshake(Transport& transport) {
     // the access layer; the sync byte reads the same at either parity, so it goes anyway.
     access.SetDeviceDataCharacteristics();
     std::string answer;
-    if (transport.Send(protocol::HexByte(kBootloaderSync)).ok())
+    if (transport.Send(protocol::HexByte(kBootloaderSync)).ok()) {
+        // A 0x00 alone may still be followed by the answer, within the same time limit.
+        LinkEnvironment& environment = transport.environment();
+        const auto start = environment.now();
         answer = transport.ReadReplyText(true);
+        while (answer == "00" && environment.now() - start < kFirstByteTimeout)
+            answer = transport.ReadReplyText(
+                true, std::chrono::duration_cast<std::chrono::milliseconds>(
+                          kFirstByteTimeout - (environment.now() - start)));
+    }
     transport.log().AppendDirect("received Byte: " + answer);
     return answer;
 }

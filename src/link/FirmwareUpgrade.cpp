@@ -21,6 +21,7 @@ BootloaderResult RunFirmwareUpgrade(Transport& transport, std::span<const std::u
         return BootloaderError{.failure = BootloaderFailure::BadFirmwareNumber,
                                .step = BootloaderStep::GlobalErase};
     BootloaderClient client(transport);
+    client.LogChunks(image);
     if (auto error = client.EraseAll()) return error;
     if (auto error = client.WriteImage(image, hooks.written)) return error;
     if (hooks.readBack) {

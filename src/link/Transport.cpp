@@ -181,8 +181,11 @@ std::string Transport::ReadReplyText(bool bootloaderMode,
     if (access_.DeviceLoss()) return {};
     log_.Print("num of bytes received: " + std::to_string(reply.size()));
     access_.PurgeDeviceRX();
-    if (bootloaderMode) return reply.empty() ? std::string() : protocol::HexByte(reply.front());
-    return std::string(reply.begin(), reply.end());
+    if (!bootloaderMode) return std::string(reply.begin(), reply.end());
+    if (reply.empty()) return {};
+    // Some parts send 0x00 before their first answer: the answer is the first other byte.
+    const auto answer = std::find_if(reply.begin(), reply.end(), [](std::uint8_t b) { return b; });
+    return protocol::HexByte(answer == reply.end() ? reply.front() : *answer);
 }
 
 std::optional<LinkError> Transport::ReadAnswer(std::chrono::milliseconds firstByteTimeout,

@@ -79,6 +79,27 @@ TEST_F(BootloaderClientTest, TheConsoleLinesOfAChunk) {
                   "data checksum: 07", "num of bytes received: 1", ""}));
 }
 
+TEST_F(BootloaderClientTest, TheConsoleLinesOfTheChunkSplit) {
+    const Bytes image(300, 0xAB);  // one full chunk and 44 bytes
+    std::string digits;
+    for (int i = 0; i < 256; ++i) digits += "AB";
+    lines.clear();
+    client.LogChunks(image);
+    EXPECT_EQ(lines, (std::vector<std::string>{"num of chunks: 1",
+                                               "num of bytes last chunk: 44",
+                                               "direct chunk from string 0: ",
+                                               "direct " + digits,
+                                               "chunk 0 size: 256",
+                                               "direct ",
+                                               "direct ",
+                                               "num of bytes last chunk: 44",
+                                               "direct chunk from string 1: ",
+                                               "direct " + digits.substr(0, 88),
+                                               "chunk 1 size: 44",
+                                               "direct ",
+                                               "direct "}));
+}
+
 TEST_F(BootloaderClientTest, AStrayZeroBeforeTheFirstAckIsTolerated) {
     pedal().injectBootloaderFault(
         {.action = BootloaderFaultAction::StrayZero, .step = varkunda::sim::BootloaderStep::Sync});

@@ -86,6 +86,18 @@ TEST_F(DeviceLinkTest, TheBootloaderHandshakeSwitchesToEvenParityAndReadsTheAck)
                            FailedCall("FT_SetDataCharacteristics", ft::INVALID_PARAMETER)});
     driver.failing.clear();
 
+    // Some parts send 0x00 before their answer, with it or a moment later.
+    for (const bool later : {false, true}) {
+        driver.onWrite = [this, later](const std::vector<std::uint8_t>& bytes) {
+            if (bytes != std::vector<std::uint8_t>{kBootloaderSync}) return;
+            driver.queued.push_back(0x00);
+            if (!later) driver.queued.push_back(0x79);
+        };
+        if (later) environment.onSleep = [this](std::chrono::milliseconds) { driver.queued.push_back(0x79); };
+        EXPECT_EQ(BootloaderHandshake(transport), "79") << later;
+        environment.onSleep = nullptr;
+    }
+
     driver.onWrite = nullptr;  // a pedal running its normal firmware stays silent
     EXPECT_EQ(BootloaderHandshake(transport), "");
     EXPECT_EQ(lines.back(), "direct received Byte: ");
