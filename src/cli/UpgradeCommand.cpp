@@ -11,7 +11,9 @@
 #include "link/BootloaderEntry.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/StatusRequest.h"
+#include "platform/BuiltinFirmware.h"
 #include "platform/QtResourceStore.h"
+#include "protocol/FirmwareImageCheck.h"
 #include "protocol/Messages.h"
 
 namespace varkunda::cli {
@@ -32,18 +34,18 @@ std::optional<unsigned> BuiltinNumber(const QString& choice) {
 }
 
 std::optional<FirmwareImage> BuiltinImage(CommandContext& context, unsigned number, int& status) {
-    const QString name = QStringLiteral("Firmware_%1").arg(number);
-    auto bytes = QtResourceStore().find(name);
-    if (!bytes) {
-        status = context.Fail(exitstatus::kBadInputFile,
-                              QStringLiteral("Error loading resource: ") + name);
+    const BuiltinFirmware firmware =
+        LoadBuiltinFirmware(QtResourceStore(), QStringLiteral("Firmware_%1").arg(number));
+    if (!firmware.image) {
+        status = context.Fail(exitstatus::kBadInputFile, firmware.refusal);
         return std::nullopt;
     }
-    return FirmwareImage{*bytes, number};
+    return FirmwareImage{*firmware.image, number};
 }
 
-// A raw image as the flash takes it, at most 131 072 bytes; one byte more is read so
-// that a larger file is seen as such.
+// A raw image as the flash takes it: at most 131 072 bytes, starting with a vector table
+// the pedal's chip can start from. One byte more is read so that a larger file is seen
+// as such.
 std::optional<FirmwareImage> FileImage(CommandContext& context, const QString& path,
                                        unsigned number, int& status) {
     QFile file(path);
@@ -54,10 +56,10 @@ std::optional<FirmwareImage> FileImage(CommandContext& context, const QString& p
     };
     if (!file.open(QIODevice::ReadOnly)) return refuse(file.errorString());
     const QByteArray bytes = file.read(static_cast<qint64>(bootloader::kMaxImageSize) + 1);
-    if (bytes.isEmpty()) return refuse(QStringLiteral("the firmware image is empty"));
-    if (static_cast<std::size_t>(bytes.size()) > bootloader::kMaxImageSize)
-        return refuse(QStringLiteral("the firmware image is larger than %1 bytes")
-                          .arg(bootloader::kMaxImageSize));
+    const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                              static_cast<std::size_t>(bytes.size()));
+    if (const auto fault = protocol::CheckFirmwareImage(image))
+        return refuse(QString::fromStdString(protocol::FirmwareImageFaultText(*fault)));
     return FirmwareImage{bytes, number};
 }
 
@@ -98,8 +100,27 @@ int BootloaderFailure(PedalSession& session, CommandContext& context, const QStr
 // firmware and, from firmware 9 on, is asked into its bootloader; one that does not is
 // probed with the sync byte (twice at most). So the running firmware, the usual case,
 // never sees a byte outside its command set, and every step has its time limit.
+struct UpgradeChoices {
+    bool readBack = true;
+    bool noParity = false;
+    bool allowDowngrade = false;
+};
+
+// A pedal that reports a newer firmware than the image is taken back only on request.
+std::optional<int> RefusedDowngrade(CommandContext& context, unsigned running,
+                                    const FirmwareImage& image, const UpgradeChoices& choices) {
+    if (image.number >= running || choices.allowDowngrade) return std::nullopt;
+    return context.Fail(exitstatus::kUsage,
+                        QStringLiteral("upgrade: the pedal runs firmware %1 and the image is "
+                                       "firmware %2, an older one: nothing was sent; confirm "
+                                       "with --allow-downgrade")
+                            .arg(running)
+                            .arg(image.number));
+}
+
 std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& context,
-                                     link::BootloaderClient& client) {
+                                     link::BootloaderClient& client, const FirmwareImage& image,
+                                     const UpgradeChoices& choices) {
     link::Transport& transport = session.transport();
     const link::StatusOutcome running = link::RequestStatus(transport);
     if (const auto& loss = transport.access().DeviceLoss())
@@ -113,6 +134,8 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
         context.err << "Connection to bootloader succeeded, ready for firmware upgrade" << Qt::endl;
         return std::nullopt;
     }
+    if (auto refused = RefusedDowngrade(context, running.reply->firmware, image, choices))
+        return *refused;
     if (running.reply->firmware < link::kFirstFirmwareWithBootloaderMessage)
         return context.Fail(exitstatus::kNoAnswer,
                             QStringLiteral("The pedal runs firmware %1, which cannot be sent into "
@@ -127,11 +150,6 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
     return std::nullopt;
 }
 
-struct UpgradeChoices {
-    bool readBack = true;
-    bool noParity = false;
-};
-
 int Upgrade(CommandContext& context, const FirmwareImage& image, const UpgradeChoices& choices) {
     int status = exitstatus::kDone;
     auto session = PedalSession::CreateLinked(context, status);
@@ -139,7 +157,7 @@ int Upgrade(CommandContext& context, const FirmwareImage& image, const UpgradeCh
     link::BootloaderClient client(session->transport(), choices.noParity
                                                             ? link::LineMode::NormalLine
                                                             : link::LineMode::BootloaderLine);
-    if (auto failed = ConnectBootloader(*session, context, client)) return *failed;
+    if (auto failed = ConnectBootloader(*session, context, client, image, choices)) return *failed;
 
     ProgressLine progress(context);
     link::FirmwareUpgradeHooks hooks;
@@ -191,6 +209,10 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
         QStringLiteral("no-parity"),
         QStringLiteral("Talks to the bootloader without its even parity, for a port that cannot "
                        "carry parity (a pseudo-terminal)."));
+    const QCommandLineOption allowDowngrade(
+        QStringLiteral("allow-downgrade"),
+        QStringLiteral("Writes the image even when it is older than the firmware the pedal "
+                       "reports; without it such an upgrade is refused."));
     QStringList builtins;
     for (unsigned firmware : kFirmwareNumbers) builtins << QString::number(firmware);
     if (auto end = ParseCommand(
@@ -200,11 +222,16 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
                  "Writes firmware 12 or 13 (built in; 13 when none is named) or a raw image FILE "
                  "through the pedal's bootloader: erase, write, read back, version record, "
                  "start, then the status. A pedal that does not answer the status request is "
-                 "taken to be in its bootloader already (powered up with SHIFT held). Without "
-                 "--yes the image is checked and nothing is sent."),
+                 "taken to be in its bootloader already (powered up with SHIFT held). A built-in "
+                 "image must match the SHA-256 recorded when the tool was built; a FILE must not "
+                 "be empty or larger than the flash (131072 bytes) and must start with a vector "
+                 "table for the pedal's chip (stack pointer in its RAM, Thumb reset handler in "
+                 "its flash). An image older than the firmware the pedal reports is refused "
+                 "unless --allow-downgrade is given. Without --yes the image is checked and "
+                 "nothing is sent."),
              .arguments = {QStringLiteral("[12|13|FILE]")},
              .optionalArguments = 1,
-             .options = {yes, noVerify, number, noParity},
+             .options = {yes, noVerify, number, noParity, allowDowngrade},
              .values = {{.words = builtins, .file = true}}},
             arguments))
         return *end;
@@ -238,7 +265,10 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
     if (!parser.isSet(yes))
         return context.Fail(exitstatus::kUsage,
                             QStringLiteral("upgrade: nothing was sent; confirm with --yes"));
-    return Upgrade(context, *image, {!parser.isSet(noVerify), parser.isSet(noParity)});
+    return Upgrade(context, *image,
+                   {.readBack = !parser.isSet(noVerify),
+                    .noParity = parser.isSet(noParity),
+                    .allowDowngrade = parser.isSet(allowDowngrade)});
 }
 
 }  // namespace varkunda::cli

@@ -12,8 +12,8 @@
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
 #include "frontend/BootloaderErrorText.h"
+#include "platform/BuiltinFirmware.h"
 #include "platform/Dialogs.h"
-#include "platform/ResourceStore.h"
 #include "session/PedalSession.h"
 #include "ui/ControlBinder.h"
 
@@ -103,17 +103,35 @@ void FirmwareUpgradeDialog::showProgress(std::size_t done, std::size_t total) {
     progress_->setValue(static_cast<int>(done));
 }
 
+// Going back to an older firmware than the pedal reported before its bootloader is the
+// player's choice, asked with No as the default. A pedal found in its bootloader
+// reported nothing: then nothing is asked.
+bool FirmwareUpgradeDialog::downgradeAccepted() {
+    const unsigned running = session_.identity().firmware();
+    if (running == 0 || static_cast<unsigned>(selectedNumber_) >= running) return true;
+    return context_.dialogs.askYesNoDefaultNo(
+               QStringLiteral("The pedal runs firmware %1; %2 is older. Write the older "
+                              "firmware all the same?")
+                   .arg(running)
+                   .arg(selectedName_)) == Dialogs::Answer::Yes;
+}
+
 void FirmwareUpgradeDialog::upgradeFirmware() {
     if (session_.state() != PedalSession::State::BootloaderConnected) return;
-    const auto image = context_.resources.find(selectedName_);
-    if (!image) {
-        context_.dialogs.showMessage(QStringLiteral("Error loading resource: ") + selectedName_);
+    const BuiltinFirmware firmware = LoadBuiltinFirmware(context_.resources, selectedName_);
+    if (!firmware.image) {
+        context_.console.print(firmware.refusal);
+        context_.dialogs.showMessage(firmware.refusal);
         return;
     }
+    // The pedal may have gone while the question was open.
+    if (!downgradeAccepted() || session_.state() != PedalSession::State::BootloaderConnected)
+        return;
+    const QByteArray& image = *firmware.image;
     context_.console.print(QStringLiteral("Firmware num of bytes: ") +
-                           QString::number(image->size()));
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image->data()),
-                                              static_cast<std::size_t>(image->size()));
+                           QString::number(image.size()));
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.data()),
+                                              static_cast<std::size_t>(image.size()));
     varkunda::link::FirmwareUpgradeHooks hooks;
     hooks.written = [this](std::size_t done, std::size_t total) { showProgress(done, total); };
     hooks.verified = [this](std::size_t done, std::size_t total) {

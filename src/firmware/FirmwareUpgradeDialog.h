@@ -24,8 +24,10 @@ public:
     const QString& selectedFirmwareName() const { return selectedName_; }
     int selectedFirmwareNumber() const { return selectedNumber_; }
 
-    // Runs to the end without asking. Any failure stops it with one message; the pedal
-    // then stays in its bootloader and a click starts again from the erase.
+    // Writes the chosen built-in image once it proved to be the one built in; asks first
+    // only when it is older than the firmware the pedal reported. Any failure stops the
+    // run with one message; the pedal then stays in its bootloader and a click starts
+    // again from the erase.
     void upgradeFirmware();
 
 protected:
@@ -34,6 +36,7 @@ protected:
 
 private:
     void firmwareChosen();
+    bool downgradeAccepted();
     void showProgress(std::size_t done, std::size_t total);
 
     EditorContext& context_;

@@ -93,7 +93,7 @@ TEST_F(CliOverPseudoTerminal, ABadSetSendsNothingAndTheValueStays) {
 // A pseudo-terminal carries no parity: the bootloader is spoken to at 8N1 (--no-parity), as
 // stm32flash is run with -m 8n1.
 TEST_F(CliOverPseudoTerminal, UpgradeEntersTheBootloaderAndThePedalRunsTheNewFirmware) {
-    const auto upgrade = Run({"upgrade", "12", "--yes", "--no-parity"});
+    const auto upgrade = Run({"upgrade", "12", "--yes", "--no-parity", "--allow-downgrade"});
     EXPECT_EQ(upgrade.status, exitstatus::kDone) << upgrade.err.toStdString();
     EXPECT_TRUE(upgrade.out.endsWith("Firmware: 12\n")) << upgrade.out.toStdString();
     EXPECT_TRUE(Run({"status"}).out.contains("Firmware: 12\n"));

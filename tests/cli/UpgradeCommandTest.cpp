@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <random>
 
 #include "CliFixture.h"
 #include "protocol/StatusReply.h"
@@ -67,7 +68,7 @@ std::vector<std::string> EndOfRun(const std::string& numberAndChecksum) {
 }
 
 TEST_F(CliUpgrade, APedalOnFirmwareThirteenIsSentIntoItsBootloaderAndUpgraded) {
-    const auto run = Run({"upgrade", "12", "--yes"});
+    const auto run = Run({"upgrade", "12", "--yes", "--allow-downgrade"});
     EXPECT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
     // The firmware number is the data; what the run went through is said on stderr.
     EXPECT_EQ(run.out, "Firmware: 12\n");
@@ -116,7 +117,8 @@ TEST_F(CliUpgrade, ABootloaderAlreadyRunningIsUsedAfterTheUnansweredStatusReques
 
 TEST_F(CliUpgrade, AFileIsWrittenWithTheNumberGiven) {
     const auto& image = images::FirmwareTestImage(12);
-    const auto run = Run({"upgrade", WriteFile("fw.bin", image), "--number", "11", "--yes"});
+    const auto run = Run(
+        {"upgrade", WriteFile("fw.bin", image), "--number", "11", "--yes", "--allow-downgrade"});
     EXPECT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
     EXPECT_TRUE(run.out.endsWith("Firmware: 11\n"));
     EXPECT_EQ(Tail(Writes(), 6), EndOfRun("0B0C"));
@@ -128,6 +130,13 @@ TEST_F(CliUpgrade, BadRequestsAndFilesSendNothing) {
     const QString good = WriteFile("good.bin", image);
     const QString empty = WriteFile("empty.bin", {});
     const QString large = WriteFile("large.bin", std::vector<std::uint8_t>(kLargestImage + 1));
+    std::mt19937 random(40);
+    std::vector<std::uint8_t> noise(40 * 1024);
+    for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
+    const QString randomFile = WriteFile("random.bin", noise);
+    auto resetOutside = image;
+    resetOutside[7] = 0x09;  // reset handler at 0x09000xxx, past the flash
+    const QString outside = WriteFile("outside.bin", resetOutside);
     struct Case {
         QStringList arguments;
         int status;
@@ -142,6 +151,8 @@ TEST_F(CliUpgrade, BadRequestsAndFilesSendNothing) {
         {{"12", "13", "--yes"}, exitstatus::kUsage},
         {{empty, "--number", "12", "--yes"}, exitstatus::kBadInputFile},
         {{large, "--number", "12", "--yes"}, exitstatus::kBadInputFile},
+        {{randomFile, "--number", "13", "--yes"}, exitstatus::kBadInputFile},
+        {{outside, "--number", "13", "--yes"}, exitstatus::kBadInputFile},
         {{folder.filePath("none.bin"), "--number", "12", "--yes"}, exitstatus::kBadInputFile},
     };
     for (const Case& c : cases) {
@@ -151,6 +162,33 @@ TEST_F(CliUpgrade, BadRequestsAndFilesSendNothing) {
         EXPECT_EQ(run.errLines().size(), 1);
         EXPECT_EQ(wire(), "");
     }
+}
+
+TEST_F(CliUpgrade, ARefusedFileSaysWhy) {
+    auto image = images::FirmwareTestImage(13);
+    image[7] = 0x09;
+    const auto run = Run({"upgrade", WriteFile("outside.bin", image), "--number", "13", "--yes"});
+    EXPECT_EQ(run.status, exitstatus::kBadInputFile);
+    EXPECT_TRUE(run.err.contains("reset handler does not lie in the pedal's flash"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("nothing was sent"));
+}
+
+// Going back to an older firmware than the pedal reports takes --allow-downgrade; a
+// pedal already in its bootloader reports none.
+TEST_F(CliUpgrade, AnOlderImageNeedsAllowDowngrade) {
+    auto run = Run({"upgrade", "12", "--yes"});
+    EXPECT_EQ(run.status, exitstatus::kUsage);
+    EXPECT_EQ(run.errLines().size(), 1);
+    EXPECT_TRUE(run.err.contains("firmware 13")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("--allow-downgrade"));
+    EXPECT_EQ(Writes(), std::vector<std::string>{"0200"}) << "only the status request";
+
+    pedal().replug(true);
+    pedal().clearWireLog();
+    run = Run({"upgrade", "12", "--yes", "--no-verify"});
+    EXPECT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith("Firmware: 12\n"));
 }
 
 TEST_F(CliUpgrade, APedalThatCannotEnterOrAnswersNothingIsLeftAlone) {

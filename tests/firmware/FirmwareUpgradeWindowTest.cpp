@@ -200,6 +200,73 @@ TEST_F(FirmwareUpgrade, OpeningTheWindowSelectsFirmware13AndLogsIt) {
     EXPECT_TRUE(startFirmwareUpgrade()->isEnabled()) << "the pedal stays in its bootloader";
 }
 
+// The image written is the one built in: a resource changed since the build is refused
+// with its reason and the pedal hears nothing.
+TEST_F(FirmwareUpgrade, AChangedBuiltInImageIsRefusedAndNothingIsSent) {
+    enterUpgradeMode();
+    QByteArray changed = *editor.editor.resources.builtin.find("Firmware_13");
+    changed[30000] = static_cast<char>(changed[30000] ^ 0x01);  // the vector table is intact
+    editor.editor.resources.replace("Firmware_13", changed);
+    dialogs().clear();
+    editor.clearWire();
+    openWindowAndRun();
+
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    EXPECT_TRUE(dialogs().messages.front().contains("SHA-256"))
+        << dialogs().messages.front().toStdString();
+    EXPECT_TRUE(wire().empty());
+    EXPECT_TRUE(session().inBootloader());
+    EXPECT_TRUE(upgradeButton()->isEnabled());
+}
+
+// An older image than the firmware the pedal reported is written only on the player's
+// Yes; a pedal found in its bootloader reported none, so nothing is asked.
+class Downgrade : public FirmwareUpgrade {
+  protected:
+    Downgrade() : FirmwareUpgrade(13) {}
+    void chooseFirmware12AndClick() {
+        startFirmwareUpgrade()->trigger();
+        firmwareList()->setCurrentIndex(0);
+        ASSERT_EQ(window().selectedFirmwareNumber(), 12);
+        dialogs().clear();
+        upgradeButton()->click();
+    }
+};
+
+TEST_F(Downgrade, AsksWithNoAsDefaultAndNoSendsNothing) {
+    enterUpgradeMode();
+    const std::size_t sentBefore = wire().size();
+    chooseFirmware12AndClick();
+
+    ASSERT_EQ(dialogs().defaultNoQuestions.size(), 1);
+    EXPECT_TRUE(dialogs().defaultNoQuestions.front().contains("firmware 13"));
+    EXPECT_TRUE(dialogs().messages.isEmpty());
+    EXPECT_EQ(wire().size(), sentBefore);
+    EXPECT_TRUE(session().inBootloader());
+
+    dialogs().clear();
+    dialogs().answer({Answer::Yes});
+    upgradeButton()->click();
+    EXPECT_EQ(dialogs().defaultNoQuestions.size(), 1);
+    // Then the editor says that it wants firmware 13.
+    EXPECT_EQ(dialogs().messages.value(0), kComplete);
+    EXPECT_EQ(editor.label("firmwareVersion"), "Device Firmware: 12");
+}
+
+TEST_F(Downgrade, APedalFoundInItsBootloaderIsNotAsked) {
+    editor.item("Unlink")->trigger();
+    editor.pedal().replug(true);
+    enterUpgradeMode();
+    editor.link();
+    ASSERT_TRUE(session().inBootloader());
+    chooseFirmware12AndClick();
+
+    EXPECT_TRUE(dialogs().questions.isEmpty());
+    // Then the editor says that it wants firmware 13.
+    EXPECT_EQ(dialogs().messages.value(0), kComplete);
+    EXPECT_EQ(editor.label("firmwareVersion"), "Device Firmware: 12");
+}
+
 // The two ways into the bootloader: "Upgrade Mode" on a linked pedal, which asks it in
 // with the enter-bootloader message, and the legacy way: ticked with no pedal linked,
 // the pedal plugged in with SHIFT held, then Link connects to its bootloader.
