@@ -18,6 +18,7 @@ inline constexpr std::uint8_t kDataEeprom = 0x51;
 inline constexpr std::size_t kAddressTableOffset = 0x0000;
 inline constexpr std::size_t kSettingsBlockOffset = 0x0040;
 inline constexpr std::size_t kTuningDataOffset = 0x0000;
+inline constexpr std::size_t kTuningDataSize = 640;
 
 class EepromPair {
 public:
@@ -30,13 +31,27 @@ public:
     void recordSettings(const PedalState& state);
     void recordTuningData(const std::vector<std::uint8_t>& data);
 
+    // Puts a whole chip's bytes in place, as kept from an earlier run; false when there
+    // is no chip there or the bytes are not its size.
+    bool restore(std::uint8_t busAddress, const std::vector<std::uint8_t>& bytes);
+    // What the firmware reads back at power-up: the settings (those of a new pedal where
+    // the chip is blank) and the tuning data (none where blank).
+    PedalState storedSettings() const;
+    std::vector<std::uint8_t> storedTuningData() const;
+
+    // Counts the changes of the chip at a bus address, so a keeper of its bytes sees one.
+    std::uint64_t revision(std::uint8_t busAddress) const;
+
 private:
     std::vector<std::uint8_t>* writableChip(std::uint8_t busAddress);
     void put(std::vector<std::uint8_t>& chip, std::size_t offset,
              const std::vector<std::uint8_t>& bytes);
+    void touch(std::uint8_t busAddress);
 
     std::vector<std::uint8_t> settings_;
     std::vector<std::uint8_t> data_;
+    std::uint64_t settingsRevision_ = 0;
+    std::uint64_t dataRevision_ = 0;
 };
 
 }  // namespace varkunda::sim

@@ -27,19 +27,25 @@ std::optional<std::vector<std::uint8_t>> Flash::read(std::uint32_t address,
 
 void Flash::program(std::uint32_t address, std::span<const std::uint8_t> data) {
     if (!Contains(address, data.size())) return;
+    ++revision_;
     for (std::size_t i = 0; i < data.size(); ++i) bytes_[address - kFlashStart + i] &= data[i];
 }
 
 void Flash::erasePage(std::uint32_t page) {
     if (page >= kFlashPageCount) return;
+    ++revision_;
     const auto first = bytes_.begin() + page * kFlashPageSize;
     std::fill(first, first + kFlashPageSize, kErasedByte);
 }
 
-void Flash::eraseAll() { std::fill(bytes_.begin(), bytes_.end(), kErasedByte); }
+void Flash::eraseAll() {
+    ++revision_;
+    std::fill(bytes_.begin(), bytes_.end(), kErasedByte);
+}
 
 void Flash::install(std::uint32_t address, std::span<const std::uint8_t> data) {
     if (!Contains(address, data.size())) return;
+    ++revision_;
     std::copy(data.begin(), data.end(), bytes_.begin() + (address - kFlashStart));
 }
 

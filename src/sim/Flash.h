@@ -46,9 +46,12 @@ class Flash {
     void eraseAll();
     // Puts bytes in place whatever was there: the pedal as it leaves the factory.
     void install(std::uint32_t address, std::span<const std::uint8_t> data);
+    // Counts every program, erase and install, so a keeper of the flash sees a change.
+    std::uint64_t revision() const { return revision_; }
 
   private:
     std::vector<std::uint8_t> bytes_;
+    std::uint64_t revision_ = 0;
 };
 
 // The version record of a firmware number.

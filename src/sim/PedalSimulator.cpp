@@ -462,4 +462,28 @@ std::vector<std::uint8_t> PedalSimulator::eeprom(std::uint8_t busAddress) const 
     return chip ? *chip : std::vector<std::uint8_t>{};
 }
 
+std::uint64_t PedalSimulator::flashRevision() const { return impl_->memory.flash.revision(); }
+
+std::uint64_t PedalSimulator::eepromRevision(std::uint8_t busAddress) const {
+    return impl_->memory.eeprom.revision(busAddress);
+}
+
+bool PedalSimulator::restoreMemory(const std::vector<std::uint8_t>& flash,
+                                   const std::vector<std::uint8_t>& settingsEeprom,
+                                   const std::vector<std::uint8_t>& dataEeprom) {
+    if (flash.size() != kFlashSize || settingsEeprom.size() != kEepromSize ||
+        dataEeprom.size() != kEepromSize)
+        return false;
+    impl_->advance();
+    PedalMemory& memory = impl_->memory;
+    memory.flash.install(kFlashStart, flash);
+    memory.eeprom.restore(kSettingsEeprom, settingsEeprom);
+    memory.eeprom.restore(kDataEeprom, dataEeprom);
+    const bool inBootloader = memory.state.inBootloader;
+    memory.state = memory.eeprom.storedSettings();
+    memory.state.inBootloader = inBootloader;
+    memory.tuningData = memory.eeprom.storedTuningData();
+    return true;
+}
+
 }  // namespace varkunda::sim

@@ -138,8 +138,8 @@ class PedalSimulator {
 
     // Silence lasts until injectFault(Fault::None); Garbage, ShortReply (after `count`
     // numbers, 10 when 0), ShortDump (after `count` bytes), ExtraBytes and SplitReply
-    // spoil the next reply of their kind only; UnplugAfterBytes unplugs the pedal once the host has written
-    // `count` more bytes. Fault::None clears all, the bootloader fault too.
+    // spoil the next reply of their kind only; UnplugAfterBytes unplugs the pedal once the host has
+    // written `count` more bytes. Fault::None clears all, the bootloader fault too.
     void injectFault(Fault fault, std::size_t count = 0);
     // One scripted bootloader fault (a later one replaces it); see BootloaderFault.
     void injectBootloaderFault(const BootloaderFault& fault);
@@ -165,6 +165,17 @@ class PedalSimulator {
     std::vector<std::uint8_t> readFlash(std::uint32_t address, std::size_t count) const;
     // The 16 384 bytes of the EEPROM at bus address 0x50 or 0x51; empty otherwise.
     std::vector<std::uint8_t> eeprom(std::uint8_t busAddress) const;
+    // Each change of the flash or of an EEPROM counts its revision up, so whoever keeps
+    // their bytes across runs sees what to write again.
+    std::uint64_t flashRevision() const;
+    std::uint64_t eepromRevision(std::uint8_t busAddress) const;
+    // Memory kept from an earlier run: the whole flash and the EEPROMs at 0x50 and 0x51,
+    // each at its size (else nothing changes and false). The settings and tuning data
+    // are read back from the EEPROMs; the firmware starts from the flash at the next
+    // replug().
+    bool restoreMemory(const std::vector<std::uint8_t>& flash,
+                       const std::vector<std::uint8_t>& settingsEeprom,
+                       const std::vector<std::uint8_t>& dataEeprom);
 
   private:
     struct Impl;

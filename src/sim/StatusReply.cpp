@@ -37,6 +37,27 @@ std::vector<std::uint8_t> SettingsBlock(const PedalState& state) {
     return block;
 }
 
+void ReadSettingsBlock(std::span<const std::uint8_t> block, PedalState& state) {
+    if (block.size() < kStatusNumberCount - kSettingsOffset) return;
+    std::size_t at = 0;
+    const auto byte = [&] { return block[at++]; };
+    const auto word = [&](int bytes) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i) value = value << 8 | byte();
+        return value;
+    };
+    state.footswitchMode = byte();
+    state.tuning = byte();
+    state.semitoneVariation = static_cast<std::int8_t>(byte());
+    for (std::uint8_t& flag : state.assignmentFlags) flag = byte();
+    for (std::uint16_t& field : state.assignmentFields) field = static_cast<std::uint16_t>(word(2));
+    state.bypass = byte();
+    state.storeBypassStatus = byte();
+    state.instrumentRange = byte();
+    state.midiChannel = byte();
+    for (std::uint32_t& value : state.parameters) value = word(4);
+}
+
 std::vector<std::uint8_t> StatusNumbers(const PedalIdentity& identity, const PedalState& state) {
     std::vector<std::uint8_t> numbers;
     numbers.reserve(kStatusNumberCount);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "sim/PedalSimulator.h"
@@ -19,6 +20,9 @@ std::uint8_t PackedDecimal(unsigned number);
 // Bytes 4..101 of the reply: footswitch mode to MIDI channel, then the nineteen
 // parameter values, most significant byte first.
 std::vector<std::uint8_t> SettingsBlock(const PedalState& state);
+// The settings of a block as SettingsBlock writes it, into `state`; a shorter block
+// changes nothing.
+void ReadSettingsBlock(std::span<const std::uint8_t> block, PedalState& state);
 
 // The 102 numbers: firmware, algorithm number as packed decimal in two bytes, effect
 // index as packed decimal, then the settings block.

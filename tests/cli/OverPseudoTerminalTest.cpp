@@ -99,6 +99,22 @@ TEST_F(CliOverPseudoTerminal, UpgradeEntersTheBootloaderAndThePedalRunsTheNewFir
     EXPECT_TRUE(Run({"status"}).out.contains("Firmware: 12\n"));
 }
 
+// A pedal program started again on the same state directory is the upgraded pedal.
+TEST_F(CliOverPseudoTerminal, AnUpgradedPedalKeepsItsFirmwareAcrossARestart) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const std::string state = root.filePath(QStringLiteral("pedal")).toStdString();
+    {
+        varkunda::simtool::PedalSimProcess first({"--no-pacing", "--state", state});
+        const QString device = "serial:" + QString::fromStdString(first.firstLine());
+        const auto upgrade = RunOn(device, {"upgrade", "12", "--yes", "--no-parity"});
+        ASSERT_EQ(upgrade.status, exitstatus::kDone) << upgrade.err.toStdString();
+    }
+    varkunda::simtool::PedalSimProcess second({"--no-pacing", "--state", state});
+    const auto status = RunOn("serial:" + QString::fromStdString(second.firstLine()), {"status"});
+    EXPECT_TRUE(status.out.contains("Firmware: 12\n")) << status.out.toStdString();
+}
+
 TEST_F(CliOverPseudoTerminal, LogRunsUntilSigtermAndThenEndsWithStatusZero) {
     QProcess program;
     program.start(QStringLiteral(VARKUNDA_CLI_PROGRAM),

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutPacing, PedalSimTool, ::testing::Values("
 TEST(PedalSimToolOptions, RefusesABadValue) {
     for (const auto& [option, value] :
          {std::pair{"--effect", "100"}, {"--latency-timer", "0"}, {"--latency-timer", "256"},
-          {"--fault", "write-nack:0"}, {"--fault", "write-nack"}, {"--fault", "unplug-at:3"}}) {
+          {"--fault", "write-nack:0"}, {"--fault", "write-nack"}, {"--fault", "unplug-at:3"},
+          {"--state", ""}}) {
         PedalSimProcess process({option, value});
         EXPECT_EQ(process.firstLine(), "") << option << " " << value;
         EXPECT_EQ(process.terminate(), 2) << option << " " << value;

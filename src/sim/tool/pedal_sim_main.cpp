@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "StateDirectory.h"
 #include "sim/PedalSimulator.h"
 
 namespace {
@@ -25,6 +26,7 @@ namespace {
 using varkunda::sim::Fault;
 using varkunda::sim::PedalIdentity;
 using varkunda::sim::PedalSimulator;
+using varkunda::simtool::StateDirectory;
 
 constexpr int kIdleWaitMs = 50;  // nothing on its way
 constexpr int kPacedWaitMs = 1;  // bytes are crossing the wire
@@ -40,7 +42,8 @@ const char kUsage[] =
     "terminal's path on the first line. Stops on Ctrl+C or SIGTERM.\n"
     "\n"
     "  --serial TEXT     serial number (default VKTZ5001)\n"
-    "  --firmware N      firmware version, 0 to 255 (default 13)\n"
+    "  --firmware N      firmware version, 0 to 255 (default 13); with a kept\n"
+    "                    flash, the version its firmware records\n"
     "  --algorithm N     installed algorithm number, 0 to 9999 (default 14)\n"
     "  --effect N        current effect index, 0 to 99 (default 0)\n"
     "  --bootloader      start in the ROM bootloader, as when powered up with SHIFT\n"
@@ -55,6 +58,11 @@ const char kUsage[] =
     "                    Memory, counting from 1: write-nack:N (NACK),\n"
     "                    write-silence:N (no answer), unplug-at-write:N (power lost,\n"
     "                    the chunk half written)\n"
+    "  --state DIR       keep the pedal's flash and both EEPROMs in files in DIR\n"
+    "                    (created if missing) and start from them next time, as a\n"
+    "                    pedal keeps its memory when switched off; each change is\n"
+    "                    written at once, so a run stopped part-way through an\n"
+    "                    upgrade leaves what the pedal had programmed by then\n"
     "  --verbose         print what the pedal does on standard error\n"
     "  --help            show this text\n";
 
@@ -65,6 +73,7 @@ struct Options {
     std::chrono::milliseconds latencyTimer = PedalSimulator::kDefaultLatencyTimer;
     bool verbose = false;
     bool help = false;
+    std::optional<std::string> stateDirectory;
     std::optional<std::pair<Fault, std::size_t>> fault;
     std::optional<varkunda::sim::BootloaderFault> bootloaderFault;
 };
@@ -147,7 +156,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
         }
         const bool takesValue = name == "--serial" || name == "--firmware" ||
                                 name == "--algorithm" || name == "--effect" ||
-                                name == "--latency-timer" || name == "--fault";
+                                name == "--latency-timer" || name == "--fault" || name == "--state";
         if (!takesValue) return "unknown option " + name;
         if (!value) {
             if (i + 1 >= argc) return name + " needs a value";
@@ -156,6 +165,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
         if (name == "--serial") {
             if (value->empty()) return "--serial needs a non-empty text";
             options.identity.serialNumber = *value;
+            continue;
+        }
+        if (name == "--state") {
+            if (value->empty()) return "--state needs a directory";
+            options.stateDirectory = *value;
             continue;
         }
         if (name == "--fault") {
@@ -231,8 +245,9 @@ void ShowEvents(PedalSimulator& pedal, bool verbose) {
 }
 
 // Moves host bytes into the pedal and the pedal's readable bytes out, until a stop is
-// requested. Returns false on a terminal error.
-bool Serve(const Terminal& terminal, PedalSimulator& pedal, bool verbose) {
+// requested. Changed memory reaches the state directory before the answers that follow
+// the change reach the host. Returns false on a terminal or state file error.
+bool Serve(const Terminal& terminal, PedalSimulator& pedal, StateDirectory* state, bool verbose) {
     std::vector<std::uint8_t> toHost;
     std::vector<std::uint8_t> chunk(kChunk);
     while (!stopRequested) {
@@ -252,6 +267,12 @@ bool Serve(const Terminal& terminal, PedalSimulator& pedal, bool verbose) {
             const std::size_t old = toHost.size();
             toHost.resize(old + readable);
             toHost.resize(old + pedal.hostRead(toHost.data() + old, readable));
+        }
+        if (state) {
+            if (const auto failed = state->keep(pedal)) {
+                std::fprintf(stderr, "varkunda-pedal-sim: %s\n", failed->c_str());
+                return false;
+            }
         }
         if (!toHost.empty()) {
             const ssize_t written = write(terminal.master, toHost.data(), toHost.size());
@@ -285,14 +306,26 @@ int main(int argc, char** argv) {
     PedalSimulator pedal(options.identity);
     pedal.setParityVisible(false);  // a pseudo-terminal carries no parity
     pedal.setPacing(options.pacing);
-    if (options.bootloader) pedal.replug(true);
+    std::optional<StateDirectory> state;
+    bool kept = false;
+    if (options.stateDirectory) {
+        state.emplace(*options.stateDirectory);
+        const auto opened = state->open(pedal);
+        if (opened.error) {
+            std::fprintf(stderr, "varkunda-pedal-sim: %s\n", opened.error->c_str());
+            CloseTerminal(*terminal);
+            return 2;
+        }
+        kept = opened.loaded;
+    }
+    if (options.bootloader || kept) pedal.replug(options.bootloader);
     pedal.setLatencyTimer(options.latencyTimer);
     if (options.fault) pedal.injectFault(options.fault->first, options.fault->second);
     if (options.bootloaderFault) pedal.injectBootloaderFault(*options.bootloaderFault);
 
     std::printf("%s\n", terminal->path.c_str());
     std::fflush(stdout);
-    const bool ok = Serve(*terminal, pedal, options.verbose);
+    const bool ok = Serve(*terminal, pedal, state ? &*state : nullptr, options.verbose);
     CloseTerminal(*terminal);
     return ok ? 0 : 1;
 }
