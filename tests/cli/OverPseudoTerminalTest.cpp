@@ -107,7 +107,8 @@ TEST_F(CliOverPseudoTerminal, AnUpgradedPedalKeepsItsFirmwareAcrossARestart) {
     {
         varkunda::simtool::PedalSimProcess first({"--no-pacing", "--state", state});
         const QString device = "serial:" + QString::fromStdString(first.firstLine());
-        const auto upgrade = RunOn(device, {"upgrade", "12", "--yes", "--no-parity"});
+        const auto upgrade =
+            RunOn(device, {"upgrade", "12", "--yes", "--no-parity", "--allow-downgrade"});
         ASSERT_EQ(upgrade.status, exitstatus::kDone) << upgrade.err.toStdString();
     }
     varkunda::simtool::PedalSimProcess second({"--no-pacing", "--state", state});
