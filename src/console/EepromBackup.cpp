@@ -3,9 +3,9 @@
 #include <QDir>
 
 #include "core/EditorContext.h"
-#include "platform/FileWrites.h"
 #include "core/SettingsFiles.h"
 #include "platform/Dialogs.h"
+#include "platform/FileWrites.h"
 
 namespace eeprombackup {
 namespace {

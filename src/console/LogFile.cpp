@@ -3,9 +3,9 @@
 #include <QDir>
 
 #include "core/EditorContext.h"
-#include "platform/FileWrites.h"
 #include "core/LastFolder.h"
 #include "platform/Dialogs.h"
+#include "platform/FileWrites.h"
 #include "platform/KnownFolders.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
-#include "platform/FileWrites.h"
 #include "core/SettingsFiles.h"
 #include "effects/EffectSettings.h"
 #include "frontend/PresetFileText.h"
 #include "platform/Dialogs.h"
+#include "platform/FileWrites.h"
 #include "platform/KnownFolders.h"
 
 namespace presets {

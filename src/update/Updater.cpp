@@ -7,8 +7,8 @@
 
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
-#include "platform/FileWrites.h"
 #include "platform/Dialogs.h"
+#include "platform/FileWrites.h"
 #include "platform/HttpClient.h"
 #include "platform/KnownFolders.h"
 #include "platform/Shell.h"
