@@ -18,12 +18,6 @@ bool IsLevelWord(std::uint32_t word) {
 
 std::uint32_t StepsOf(std::size_t parameter) { return kParameterInfo.at(parameter).fullScale; }
 
-// The step a pedal makes of a fraction it keeps as a step number.
-int StepOfLevelWord(std::uint32_t word, std::uint32_t steps) {
-    const std::uint64_t scaled = std::uint64_t{word} * steps + kDialFullScale / 2;
-    return static_cast<int>(std::min<std::uint64_t>(scaled / kDialFullScale, steps));
-}
-
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
@@ -93,7 +87,7 @@ std::optional<int> PlayerValue(std::size_t parameter, std::uint32_t word) {
         case ValueScale::Step:
             if (word <= StepsOf(parameter)) return static_cast<int>(word);
             if (!IsLevelWord(word)) return std::nullopt;
-            return StepOfLevelWord(word, StepsOf(parameter));
+            return static_cast<int>(WordToStep(word, StepsOf(parameter)));
         case ValueScale::OnOff:
             if (word == EncodeSwitch(kind, true)) return 1;
             if (word == EncodeSwitch(kind, false)) return 0;

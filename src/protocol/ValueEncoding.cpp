@@ -48,9 +48,13 @@ std::uint32_t DialAngleToValue(int angle) {
     return static_cast<std::uint32_t>(step) << kValueShift;
 }
 
+std::uint32_t WordToStep(std::uint32_t word, std::uint32_t steps) {
+    const std::uint64_t scaled = std::uint64_t{word} * steps + kDialFullScale / 2;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(scaled / kDialFullScale, steps));
+}
+
 std::uint32_t DialAngleToStep(int angle, std::uint32_t steps) {
-    const std::uint64_t scaled = std::uint64_t{DialAngleToValue(angle)} * steps;
-    return static_cast<std::uint32_t>((scaled + kDialFullScale / 2) / kDialFullScale);
+    return WordToStep(DialAngleToValue(angle), steps);
 }
 
 int ValueToDialAngle(std::uint32_t value, std::uint32_t fullScale) {

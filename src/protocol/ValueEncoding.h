@@ -34,8 +34,10 @@ int DialSweepPosition(int angle);
 // 0 at the minimum stop up to 0x7FE000 at the maximum. The angle is snapped first.
 std::uint32_t DialAngleToValue(int angle);
 
-// The step a pedal that keeps a parameter as a step number 0..steps makes of the word a
-// dial at `angle` sends: the word scaled to the steps and rounded.
+// The step a pedal that keeps a parameter as a step number 0..steps makes of a fraction
+// word: the word scaled to the steps and rounded, at most `steps`.
+std::uint32_t WordToStep(std::uint32_t word, std::uint32_t steps);
+// The same for the word a dial at `angle` sends.
 std::uint32_t DialAngleToStep(int angle, std::uint32_t steps);
 
 // The angle at which a dial shows `value`. `fullScale` is kDialFullScale for a
