@@ -8,6 +8,8 @@ class KnownFolders {
 public:
     virtual ~KnownFolders() = default;
     virtual QString documents() const = 0;
+    // The programs' own records (backups, journals, histories); may not exist yet.
+    virtual QString appData() const = 0;
     // The user's temporary folder, in its long form.
     virtual QString temporary() const = 0;
     virtual QString programFolder() const = 0;

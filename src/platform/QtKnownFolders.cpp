@@ -1,5 +1,7 @@
 #include "platform/QtKnownFolders.h"
 
+#include "platform/AppDataFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -16,6 +18,8 @@ QString QtKnownFolders::documents() const {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
+
+QString QtKnownFolders::appData() const { return AppDataFolder(); }
 
 QString QtKnownFolders::temporary() const { return QDir::tempPath(); }
 

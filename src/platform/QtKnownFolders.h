@@ -8,6 +8,7 @@
 class QtKnownFolders : public KnownFolders {
 public:
     QString documents() const override;
+    QString appData() const override;
     QString temporary() const override;
     QString programFolder() const override;
     QString programFile() const override;

@@ -93,7 +93,7 @@ public:
     QStringList saveFileNames;
 };
 
-// Documents, temporary and program folders inside one scratch folder that is removed
+// Documents, application data, temporary and program folders inside one scratch folder that is removed
 // with the object. A test may rename the temporary and program folders (they are made
 // when renamed) and give program files a version.
 class TemporaryKnownFolders : public KnownFolders {
@@ -102,6 +102,7 @@ public:
         for (const char* name : {"Documents", "Temp", "Program"}) QDir(root_.path()).mkpath(name);
     }
     QString documents() const override { return root_.filePath(QStringLiteral("Documents")); }
+    QString appData() const override { return root_.filePath(QStringLiteral("AppData")); }
     QString temporary() const override { return root_.filePath(temporaryName_); }
     QString programFolder() const override { return root_.filePath(programFolderName_); }
     QString programFile() const override { return QDir(programFolder()).filePath(programName); }
