@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 
 #include "app/ConnectionCommands.h"
+#include "backup/BackupCommands.h"
 #include "app/MainWindow.h"
 #include "console/ConsoleCommands.h"
 #include "console/ConsoleWindow.h"
@@ -149,12 +150,13 @@ void EditorApplication::createWindowsAndCommands() {
     update_ = std::make_unique<UpdateCommands>(context, *updater_, *newVersionDialog_,
                                                editorVersion_.value_or(GetAppVersionText()));
     consoleCommands_ = std::make_unique<ConsoleCommands>(*consoleWindow_, controls);
+    backups_ = std::make_unique<BackupCommands>(context, session, *effectWindow_);
 
     mainWindow_ = std::make_unique<MainWindow>(
         context, session, controls,
         QList<FeatureCommands*>{connection_.get(), effects_.get(), presets_.get(), tunings_.get(),
                                 firmware_.get(), preferences_.get(), update_.get(),
-                                consoleCommands_.get()});
+                                consoleCommands_.get(), backups_.get()});
     controls.setPedalValuesCheck([this] { return effectWindow_->holdsPedalValues(); });
     QObject::connect(mainWindow_.get(), &MainWindow::effectChosen, effects_.get(),
                      &EffectCommands::showChosenEffect);
@@ -198,6 +200,7 @@ void EditorApplication::connectArrivals(varkunda::link::DeviceArrivalWatcher* ar
 EditorApplication::~EditorApplication() {
     mainWindow_.reset();
     consoleCommands_.reset();
+    backups_.reset();
     update_.reset();
     preferences_.reset();
     firmware_.reset();

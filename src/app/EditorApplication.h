@@ -6,6 +6,7 @@
 
 #include "core/EditorContext.h"
 
+class BackupCommands;
 class ConnectionCommands;
 class ConsoleCommands;
 class ConsoleLog;
@@ -97,6 +98,7 @@ public:
     PreferenceCommands& preferences() { return *preferences_; }
     UpdateCommands& update() { return *update_; }
     ConsoleCommands& consoleCommands() { return *consoleCommands_; }
+    BackupCommands& backups() { return *backups_; }
 
 private:
     void createServices(const EditorServices& services);
@@ -136,5 +138,6 @@ private:
     std::unique_ptr<PreferenceCommands> preferences_;
     std::unique_ptr<UpdateCommands> update_;
     std::unique_ptr<ConsoleCommands> consoleCommands_;
+    std::unique_ptr<BackupCommands> backups_;
     std::unique_ptr<MainWindow> mainWindow_;
 };

@@ -24,6 +24,9 @@ const std::map<QString, Command>& Commands() {
         {QStringLiteral("assign"), AssignCommand},
         {QStringLiteral("log"), LogCommand},
         {QStringLiteral("doctor"), DoctorCommand},
+        {QStringLiteral("backup"), BackupCommand},
+        {QStringLiteral("restore"), RestoreCommand},
+        {QStringLiteral("diff"), DiffCommand},
     };
     return commands;
 }

@@ -25,5 +25,8 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments);
 int AssignCommand(CommandContext& context, const QStringList& arguments);
 int LogCommand(CommandContext& context, const QStringList& arguments);
 int DoctorCommand(CommandContext& context, const QStringList& arguments);
+int BackupCommand(CommandContext& context, const QStringList& arguments);
+int RestoreCommand(CommandContext& context, const QStringList& arguments);
+int DiffCommand(CommandContext& context, const QStringList& arguments);
 
 }  // namespace varkunda::cli

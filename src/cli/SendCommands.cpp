@@ -5,6 +5,7 @@
 #include "cli/BuiltinAddresses.h"
 #include "cli/Commands.h"
 #include "cli/ParameterText.h"
+#include "cli/PedalBackups.h"
 #include "cli/PedalSession.h"
 #include "cli/StandardStreams.h"
 #include "frontend/PresetFileText.h"
@@ -240,6 +241,8 @@ int EraseSettingsCommand(CommandContext& context, const QStringList& arguments) 
         if (!reply) return status;
         if (auto failed = WritePreset(context, parser.value(savePreset), *reply)) return *failed;
     }
+    if (auto failed = KeepRollingBackup(context, *session, QStringLiteral("erase")))
+        return *failed;
     const link::SendResult sent =
         link::EraseEeprom(session->transport(), kSettingsEepromAddress.toStdString());
     if (!sent.ok()) return session->Failure(exitstatus::kNoAnswer, *sent.error);

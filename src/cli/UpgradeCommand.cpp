@@ -4,6 +4,7 @@
 #include <span>
 
 #include "cli/Commands.h"
+#include "cli/PedalBackups.h"
 #include "cli/PedalSession.h"
 #include "cli/StandardStreams.h"
 #include "core/FirmwareNumbers.h"
@@ -142,6 +143,7 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
                                            "its bootloader: power it up with SHIFT held and run "
                                            "upgrade again.")
                                 .arg(running.reply->firmware));
+    if (auto failed = KeepRollingBackup(context, session, QStringLiteral("upgrade"))) return failed;
     if (auto failed = session.Send(protocol::BypassMessage(true))) return *failed;
     if (auto error = link::EnterBootloader(client, transport))
         return BootloaderFailure(session, context,

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "backup/PedalBackups.h"
 #include "console/EepromBackup.h"
 #include "console/LogFile.h"
 #include "core/ConsoleLog.h"
@@ -197,6 +198,7 @@ void ConsoleWindow::eraseEeprom() {
     const QString address = address_->currentText();
     if (context_.dialogs.askYesNoDefaultNo(EraseQuestion(address)) == Dialogs::Answer::No) return;
     if (!keepEepromCopy(address)) return;
+    if (!pedalbackups::KeepBackupBefore(context_, session_, QStringLiteral("erase"))) return;
     const auto sent = session_.eraseEeprom(address);
     if (!sent.ok())
         ReportSendFailure(context_, session_, QStringLiteral("The EEPROM was not erased"), sent);

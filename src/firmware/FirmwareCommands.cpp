@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDateTime>
 
+#include "backup/PedalBackups.h"
 #include "core/EditorContext.h"
 #include "firmware/EraseSettingsTexts.h"
 #include "firmware/FirmwareUpgradeDialog.h"
@@ -97,7 +98,8 @@ void FirmwareCommands::toggleUpgradeMode() {
 // bypass. The pedal goes to bypass only on its way into the bootloader.
 void FirmwareCommands::enterBootloader() {
     upgradeMode_->setChecked(true);
-    if (context_.dialogs.askYesNo(kEnterBootloaderQuestion) == Dialogs::Answer::No) {
+    if (context_.dialogs.askYesNo(kEnterBootloaderQuestion) == Dialogs::Answer::No ||
+        !pedalbackups::KeepBackupBefore(context_, session_, QStringLiteral("upgrade"))) {
         showUpgradeMode();
         return;
     }
@@ -117,6 +119,7 @@ void FirmwareCommands::eraseSettings() {
         return;
     if (savePresetFirst && !backUpBeforeErase()) return;
     if (!RequireLinkedPedal(context_, session_, QStringLiteral("Erasing the EEPROM"))) return;
+    if (!pedalbackups::KeepBackupBefore(context_, session_, QStringLiteral("erase"))) return;
     const auto sent = session_.eraseEeprom(QStringLiteral("50"));
     if (!sent.ok())
         ReportSendFailure(context_, session_, QStringLiteral("The EEPROM was not erased"), sent);
