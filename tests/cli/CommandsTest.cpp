@@ -152,7 +152,9 @@ TEST_F(CliCommands, SettingsCommandsSendTheirMessages) {
         {{"midi", "16"}, protocol::MidiChannelMessage(16)},
         {{"range", "low"}, "0FBA0203040506B3"},
         {{"range", "standard"}, "0FFF0102030405F1"},
-        {{"erase-settings", "--yes"}, "0B50000000"},
+        // The erase after the backup kept before it: the status and the settings EEPROM.
+        {{"erase-settings", "--yes"},
+         protocol::StatusRequestMessage() + protocol::ReadEepromMessage("50") + "0B50000000"},
         {{"tuning", "2", "-3"}, "0902FD"},
         {{"tuning", "8", "+3"}, "090803"},
         {{"footswitch", "preset", "bypass"}, "080101"},

@@ -29,12 +29,13 @@ TEST_F(CliStreams, DashWritesPresetsAndDumpsToStandardOutputByteForByte) {
     EXPECT_EQ(std::vector<std::uint8_t>(dump.outBytes.begin(), dump.outBytes.end()),
               pedal().eeprom(0x51));
 
-    // The preset first, then the erase; a preset that cannot be saved erases nothing.
+    // The preset first, then the backup kept before the erase (the status and the settings
+    // EEPROM), then the erase; a preset that cannot be saved erases nothing.
     pedal().clearWireLog();
     const auto erase = Run({"erase-settings", "--yes", "--save-preset", "-"});
     EXPECT_EQ(erase.status, exitstatus::kDone) << erase.err.toStdString();
     EXPECT_EQ(erase.outBytes.toStdString(), preset.outBytes.toStdString());
-    EXPECT_EQ(wire(), "02000B50000000");
+    EXPECT_EQ(wire(), "02000200" + protocol::ReadEepromMessage("50") + "0B50000000");
     EXPECT_FALSE(QFile::exists("-"));
 }
 

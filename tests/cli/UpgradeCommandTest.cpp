@@ -72,13 +72,17 @@ TEST_F(CliUpgrade, APedalOnFirmwareThirteenIsSentIntoItsBootloaderAndUpgraded) {
     EXPECT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
     // The firmware number is the data; what the run went through is said on stderr.
     EXPECT_EQ(run.out, "Firmware: 12\n");
-    EXPECT_EQ(run.errLines(), (QStringList{"Connection to bootloader succeeded",
-                                           "Firmware Upgrade Complete, device will now restart"}));
+    // A backup of the pedal is kept before it goes to its bootloader.
+    EXPECT_TRUE(run.errLines().first().startsWith("Backup saved: ")) << run.err.toStdString();
+    EXPECT_EQ(run.errLines().mid(1),
+              (QStringList{"Connection to bootloader succeeded",
+                           "Firmware Upgrade Complete, device will now restart"}));
 
     const auto writes = Writes();
-    EXPECT_EQ(Slice(writes, 0, 8),
-              (std::vector<std::string>{"0200", "0D01", "0500010203040506", "7F even", "43BC even",
-                                        "FF00 even", "31CE even", "0800000008 even"}));
+    EXPECT_EQ(Slice(writes, 0, 10),
+              (std::vector<std::string>{"0200", "0200", "0C5000000000", "0D01", "0500010203040506",
+                                        "7F even", "43BC even", "FF00 even", "31CE even",
+                                        "0800000008 even"}));
     EXPECT_EQ(Tail(writes, 6), EndOfRun("0C0B"));
     EXPECT_TRUE(Wrote("11EE even"));  // read back
     const auto& image = images::FirmwareTestImage(12);
@@ -277,12 +281,13 @@ TEST_F(CliUpgrade, ATerminalSeesOneUpdatingProgressLine) {
     errIsTerminal = true;
     const auto run = Run({"upgrade", "--yes"});
     EXPECT_EQ(run.status, exitstatus::kDone);
-    const QString progress = run.err.section(u'\n', 1, 1);
+    const QString progress = run.err.section(u'\n', 2, 2);  // after the backup's and the link's
     EXPECT_TRUE(progress.startsWith("\rWriting: chunk 0 of 208")) << run.err.toStdString();
     EXPECT_TRUE(progress.contains("\rWriting: chunk 208 of 208"));
     EXPECT_TRUE(progress.endsWith("\rReading back: chunk 208 of 208   "));
-    EXPECT_EQ(run.errLines(), (QStringList{"Connection to bootloader succeeded", progress,
-                                           "Firmware Upgrade Complete, device will now restart"}));
+    EXPECT_EQ(run.errLines().mid(1),
+              (QStringList{"Connection to bootloader succeeded", progress,
+                           "Firmware Upgrade Complete, device will now restart"}));
 }
 
 }  // namespace
