@@ -75,6 +75,32 @@ TEST_F(CliOverPseudoTerminal, StatusSetAndPresetRoundTrip) {
         Run({"get", "Dry"}).out.startsWith("0x" + QString::fromStdString(values.values[0].text)));
 }
 
+// A backup, changes, a diff that lists them and a restore that takes them back, each run
+// as its own program.
+TEST_F(CliOverPseudoTerminal, BackupDiffAndRestoreRoundTrip) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("pedal.json");
+    const auto backup = Run({"backup", file});
+    ASSERT_EQ(backup.status, exitstatus::kDone) << backup.err.toStdString();
+    const QString before = Run({"status"}).out;
+    for (const QStringList& change : {QStringList{"set", "Dry", "100"}, {"midi", "12"},
+                                      {"tuning", "8", "-5"}, {"assign", "II", "dry hpf"}})
+        ASSERT_EQ(Run(change).status, exitstatus::kDone) << change.join(' ').toStdString();
+
+    const auto diff = Run({"diff", file});
+    EXPECT_EQ(diff.status, 1);
+    EXPECT_EQ(diff.out.count('\n'), 5) << diff.out.toStdString();
+    EXPECT_TRUE(diff.out.contains("MIDI channel: 12 -> OMNI\n"));
+
+    const auto restore = Run({"restore", file, "--yes"});
+    EXPECT_EQ(restore.status, exitstatus::kDone) << restore.err.toStdString();
+    EXPECT_TRUE(restore.err.contains("Restored and checked"));
+    EXPECT_EQ(Run({"status"}).out, before);
+    const auto same = Run({"diff", file});
+    EXPECT_EQ(same.status, exitstatus::kDone);
+    EXPECT_TRUE(same.out.isEmpty());
+}
+
 TEST_F(CliOverPseudoTerminal, UploadIsAnswered) {
     const auto upload = Run({"upload"});
     EXPECT_EQ(upload.status, exitstatus::kDone) << upload.err.toStdString();
