@@ -41,7 +41,8 @@ BackupTaken TakeBackup(PedalSession& session) {
     return {std::move(backup), {}};
 }
 
-bool KeepBackupBefore(EditorContext& context, PedalSession& session, const QString& occasion) {
+bool KeepBackupBefore(EditorContext& context, PedalSession& session, const QString& occasion,
+                      OnFailure onFailure) {
     BackupTaken taken = TakeBackup(session);
     if (!session.isLinked()) return false;
     QString failure = taken.failure;
@@ -54,6 +55,7 @@ bool KeepBackupBefore(EditorContext& context, PedalSession& session, const QStri
         }
     }
     context.console.print(QStringLiteral("Backup before the %1 failed: %2").arg(occasion, failure));
+    if (onFailure == OnFailure::GoOn) return true;
     return context.dialogs.askYesNoDefaultNo(
                QStringLiteral("The pedal could not be backed up before the %1:\n%2\n\nGo on "
                               "without a backup?")

@@ -20,9 +20,15 @@ struct BackupTaken {
 // Reads the pedal's state and its settings EEPROM, without showing anything.
 BackupTaken TakeBackup(PedalSession& session);
 
+// Whether a failed backup asks the player, or the player has already agreed to go on
+// without one (the pedal's values could not be read a moment before).
+enum class OnFailure { Ask, GoOn };
+
 // The backup kept before the `occasion` ("erase", "upgrade", "restore") among the rolling
 // backups in the application data folder. When it cannot be taken the player is told why
-// and asked whether to go on without it (No unless they say Yes). True: go on.
-bool KeepBackupBefore(EditorContext& context, PedalSession& session, const QString& occasion);
+// and asked whether to go on without it (No unless they say Yes). True: go on; false also
+// when the pedal went away meanwhile.
+bool KeepBackupBefore(EditorContext& context, PedalSession& session, const QString& occasion,
+                      OnFailure onFailure = OnFailure::Ask);
 
 }  // namespace pedalbackups

@@ -117,9 +117,15 @@ void FirmwareCommands::eraseSettings() {
     if (context_.dialogs.askYesNoWithCheckBox(erasetexts::Warning(), erasetexts::SavePresetFirst(),
                                               savePresetFirst) == Dialogs::Answer::No)
         return;
-    if (savePresetFirst && !backUpBeforeErase()) return;
+    bool agreedWithoutBackup = false;
+    if (savePresetFirst && !backUpBeforeErase(agreedWithoutBackup)) return;
     if (!RequireLinkedPedal(context_, session_, QStringLiteral("Erasing the EEPROM"))) return;
-    if (!pedalbackups::KeepBackupBefore(context_, session_, QStringLiteral("erase"))) return;
+    // The whole pedal is kept as well; a player who agreed to erase unread values is not
+    // asked a second time when it cannot be.
+    if (!pedalbackups::KeepBackupBefore(context_, session_, QStringLiteral("erase"),
+                                        agreedWithoutBackup ? pedalbackups::OnFailure::GoOn
+                                                            : pedalbackups::OnFailure::Ask))
+        return;
     const auto sent = session_.eraseEeprom(QStringLiteral("50"));
     if (!sent.ok())
         ReportSendFailure(context_, session_, QStringLiteral("The EEPROM was not erased"), sent);
@@ -128,13 +134,15 @@ void FirmwareCommands::eraseSettings() {
 // The dated preset that lets the player bring the sound back after the erase. A pedal
 // whose values cannot be read is erased only on the player's word; one that went away
 // has had its own message.
-bool FirmwareCommands::backUpBeforeErase() {
+bool FirmwareCommands::backUpBeforeErase(bool& agreedWithoutBackup) {
     const bool accepted = session_.requestStatus() == PedalSession::StatusEnd::Accepted;
     if (!session_.isLinked()) return false;
     const auto values = presets::PedalValues(effects_, accepted);
-    if (!values)
-        return context_.dialogs.askYesNoDefaultNo(erasetexts::EraseWithoutBackup()) ==
-               Dialogs::Answer::Yes;
+    if (!values) {
+        agreedWithoutBackup = context_.dialogs.askYesNoDefaultNo(
+                                  erasetexts::EraseWithoutBackup()) == Dialogs::Answer::Yes;
+        return agreedWithoutBackup;
+    }
     const bool saved =
         presets::MakeFolder(context_) &&
         presets::WriteFile(context_,

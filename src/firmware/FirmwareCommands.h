@@ -60,7 +60,8 @@ private:
                             UploadKind kind);
     // The selected effect's image as hex text, with the console lines that go with it.
     std::optional<std::string> selectedAlgorithmMessage();
-    bool backUpBeforeErase();
+    // `agreedWithoutBackup`: the values could not be read and the player said to erase.
+    bool backUpBeforeErase(bool& agreedWithoutBackup);
     void showStatus(const QString& text);
     void log(const QString& text);
 

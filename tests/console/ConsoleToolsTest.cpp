@@ -145,10 +145,13 @@ TEST_F(ConsoleTools, EraseE2PAsksKeepsACopyErasesThenReadsThePedal) {
         dialogs().answer({Dialogs::Answer::Yes});
         eraseE2P()->click();
         const Bytes read{0x0C, chip, 0, 0, 0, 0}, erase{0x0B, chip, 0, 0, 0}, status{0x02, 0x00};
+        const Bytes readSettings{0x0C, 0x50, 0, 0, 0, 0};
         Bytes expected = read;
-        expected.insert(expected.end(), erase.begin(), erase.end());
-        expected.insert(expected.end(), status.begin(), status.end());
-        EXPECT_EQ(editor.wire(), expected) << "read, erase, read the pedal again";
+        for (const Bytes& next : {status, readSettings, erase, status})
+            expected.insert(expected.end(), next.begin(), next.end());
+        EXPECT_EQ(editor.wire(), expected)
+            << "read, the whole-pedal backup (status and settings), erase, read the pedal again";
+        EXPECT_EQ(editor.consoleSinceMark().filter("Backup saved: ").size(), 1);
         const QStringList copies = backups("E2P " + c.address + " before erase *.bin");
         ASSERT_EQ(copies.size(), 1);
         EXPECT_TRUE(

@@ -74,12 +74,15 @@ TEST_F(FirmwareUpgrade, UpgradeModeOnALinkedPedalSendsBypassEntryThenSyncAtEvenP
     enterUpgradeMode();
 
     EXPECT_EQ(dialogs().questions, QStringList{kShiftQuestion});
-    ASSERT_GE(wire().size(), 3u);
-    EXPECT_EQ(wire()[0].bytes, (Bytes{0x0D, 0x01}));
-    EXPECT_EQ(wire()[1].bytes, (Bytes{0x05, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}));
-    EXPECT_EQ(wire()[1].line.parity, 0);
-    EXPECT_EQ(wire()[2].bytes, (Bytes{0x7F}));
-    EXPECT_NE(wire()[2].line.parity, 0) << "the bootloader's line has even parity";
+    // After the question, the whole-pedal backup: the status and the settings EEPROM.
+    ASSERT_GE(wire().size(), 5u);
+    EXPECT_EQ(wire()[0].bytes, (Bytes{0x02, 0x00}));
+    EXPECT_EQ(wire()[1].bytes, (Bytes{0x0C, 0x50, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(wire()[2].bytes, (Bytes{0x0D, 0x01}));
+    EXPECT_EQ(wire()[3].bytes, (Bytes{0x05, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}));
+    EXPECT_EQ(wire()[3].line.parity, 0);
+    EXPECT_EQ(wire()[4].bytes, (Bytes{0x7F}));
+    EXPECT_NE(wire()[4].line.parity, 0) << "the bootloader's line has even parity";
     EXPECT_EQ(dialogs().messages, QStringList{kConnected});
     EXPECT_TRUE(upgradeMode()->isChecked());
     EXPECT_TRUE(session().inBootloader());
@@ -354,7 +357,11 @@ TEST_P(CompleteRun, WritesEveryChunkTheRecordAndGoThenShowsTheNewFirmware) {
     const std::size_t recordAddress = indexOf({0x08, 0x01, 0xFC, 0x00, 0xF5});
     const std::size_t recordAt = indexOf(kRecord13);
     const std::size_t goAt = indexOf({0x21, 0xDE});
-    const std::size_t statusAt = indexOf({0x02, 0x00});
+    // The status request after Go (the one before the way in belongs to the backup).
+    const std::size_t statusAt = static_cast<std::size_t>(
+        std::find_if(wire().begin() + static_cast<std::ptrdiff_t>(std::min(goAt, wire().size())),
+                     wire().end(), [](const auto& r) { return r.bytes == Bytes{0x02, 0x00}; }) -
+        wire().begin());
     ASSERT_LT(statusAt, wire().size());
     EXPECT_LT(recordAddress, recordAt);
     EXPECT_LT(recordAt, goAt);
@@ -388,7 +395,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UpgradeWay{"UpgradeModeOnALinkedPedal",
                    false,
-                   {{0x0D, 0x01}, {0x05, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, {0x7F}},
+                   // The whole-pedal backup (status, settings EEPROM), then bypass and entry.
+                   {{0x02, 0x00},
+                    {0x0C, 0x50, 0x00, 0x00, 0x00, 0x00},
+                    {0x0D, 0x01},
+                    {0x05, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06},
+                    {0x7F}},
                    {kConnected}},
         UpgradeWay{"TickedBeforeLink",
                    true,

@@ -68,8 +68,9 @@ TEST_F(EraseSettings, EraseShowsTheWarningWithItsCheckBoxTicked) {
     EXPECT_TRUE(dialogs().messages.isEmpty());
 }
 
-// Unticked, nothing is saved first; the pedal is read again after the erase, so the
-// windows show what it holds now and not what the erase took away.
+// Unticked, no preset is saved first, but the whole pedal is kept among the rolling
+// backups; the pedal is read again after the erase, so the windows show what it holds now
+// and not what the erase took away.
 TEST_F(EraseSettings, EraseUntickedErasesThenReadsThePedalAgain) {
     editor.pedal().state().parameters[15] = 0x00123400;
     editor.button("Request")->click();
@@ -80,12 +81,17 @@ TEST_F(EraseSettings, EraseUntickedErasesThenReadsThePedalAgain) {
     dialogs().checkBoxStates = {false};
     erase();
 
-    EXPECT_EQ(writes(), (std::vector<Bytes>{{0x0B, 0x50, 0x00, 0x00, 0x00}, {0x02, 0x00}}));
+    EXPECT_EQ(writes(), (std::vector<Bytes>{{0x02, 0x00},
+                                            {0x0C, 0x50, 0x00, 0x00, 0x00, 0x00},
+                                            {0x0B, 0x50, 0x00, 0x00, 0x00},
+                                            {0x02, 0x00}}));
     const QStringList console = editor.consoleSinceMark();
     ASSERT_FALSE(console.isEmpty());
-    EXPECT_EQ(console[0], "erase message: 0B50000000");
     EXPECT_EQ(console.count("erase message: 0B50000000"), 1);
-    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{100ms, 200ms}))
+    EXPECT_EQ(console.filter("Backup saved: ").size(), 1) << console.join('\n').toStdString();
+    ASSERT_GE(pauses.size(), 2u);
+    EXPECT_EQ(std::vector(pauses.end() - 2, pauses.end()),
+              (std::vector<std::chrono::milliseconds>{100ms, 200ms}))
         << "the pause after the erase, then the status request's";
     EXPECT_TRUE(presetFiles().isEmpty());
     EXPECT_TRUE(dialogs().messages.isEmpty());
@@ -99,10 +105,13 @@ TEST_F(EraseSettings, EraseTickedSavesTheCurrentParametersFirst) {
     erase();
 
     const auto records = editor.pedal().wireLog();
-    ASSERT_EQ(records.size(), 3u) << "the request's load sends nothing back";
+    ASSERT_EQ(records.size(), 5u) << "the request's load sends nothing back";
     EXPECT_EQ(records[0].bytes, (Bytes{0x02, 0x00}));
-    EXPECT_EQ(records[1].bytes, (Bytes{0x0B, 0x50, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(records[2].bytes, (Bytes{0x02, 0x00})) << "the pedal is read again";
+    // The whole-pedal backup: the status and the settings EEPROM.
+    EXPECT_EQ(records[1].bytes, (Bytes{0x02, 0x00}));
+    EXPECT_EQ(records[2].bytes, (Bytes{0x0C, 0x50, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(records[3].bytes, (Bytes{0x0B, 0x50, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(records[4].bytes, (Bytes{0x02, 0x00})) << "the pedal is read again";
 
     const QStringList files = presetFiles();
     ASSERT_EQ(files.size(), 1);
@@ -161,11 +170,14 @@ TEST(EraseSettingsUnread, EraseTickedAsksWhenThePedalsValuesCannotBeRead) {
         dialogs.answer({Answer::Yes, Answer::Yes});
         editor.item("Erase Settings")->trigger();
         EXPECT_EQ(dialogs.defaultNoQuestions, QStringList{question}) << c.what;
+        // The whole-pedal backup is tried between (the status request alone on a silent
+        // pedal), and its failure asks nothing more.
         const auto records = editor.pedal().wireLog();
-        ASSERT_EQ(records.size(), 3u) << c.what;
+        ASSERT_GE(records.size(), 4u) << c.what;
         EXPECT_EQ(records[0].bytes, status) << c.what;
-        EXPECT_EQ(records[1].bytes, erase) << c.what;
-        EXPECT_EQ(records[2].bytes, status) << c.what << ": the pedal is read again";
+        EXPECT_EQ(records[1].bytes, status) << c.what;
+        EXPECT_EQ(records[records.size() - 2].bytes, erase) << c.what;
+        EXPECT_EQ(records.back().bytes, status) << c.what << ": the pedal is read again";
         EXPECT_EQ(editor.pedal().eeprom(0x50), Bytes(varkunda::protocol::kEepromSize, 0xFF))
             << c.what;
         EXPECT_TRUE(QDir(presets::FolderPath(editor.editor.folders)).isEmpty()) << c.what;
