@@ -150,7 +150,7 @@ void EditorApplication::createWindowsAndCommands() {
     update_ = std::make_unique<UpdateCommands>(context, *updater_, *newVersionDialog_,
                                                editorVersion_.value_or(GetAppVersionText()));
     consoleCommands_ = std::make_unique<ConsoleCommands>(*consoleWindow_, controls);
-    backups_ = std::make_unique<BackupCommands>(context, session, *effectWindow_);
+    backups_ = std::make_unique<BackupCommands>(context, session, *effectWindow_, controls);
 
     mainWindow_ = std::make_unique<MainWindow>(
         context, session, controls,

@@ -17,6 +17,7 @@
 #include "platform/KnownFolders.h"
 #include "session/PedalSession.h"
 #include "session/SendReports.h"
+#include "ui/ControlBinder.h"
 
 namespace {
 const QString kFilter = QStringLiteral("Pedal backups (*.json);;All files (*)");
@@ -26,12 +27,17 @@ QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 }  // namespace
 
 BackupCommands::BackupCommands(EditorContext& context, PedalSession& session,
-                               const EffectSettings& effects, QObject* parent)
+                               const EffectSettings& effects, ControlBinder& controls,
+                               QObject* parent)
     : QObject(parent), context_(context), session_(session), effects_(effects) {
     backUp_ = new QAction(QStringLiteral("Back Up Pedal..."), this);
     restore_ = new QAction(QStringLiteral("Restore Pedal..."), this);
     connect(backUp_, &QAction::triggered, this, &BackupCommands::backUpPedal);
     connect(restore_, &QAction::triggered, this, &BackupCommands::restorePedal);
+    // Off in the bootloader, which would read the messages as commands; a restore also
+    // waits for the pedal's values in the effect window, whose addresses it sends to.
+    controls.bind(Control::BackUpPedal, backUp_);
+    controls.bind(Control::RestorePedal, restore_);
 }
 
 QList<MenuEntry> BackupCommands::menuEntries() const {

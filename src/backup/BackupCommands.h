@@ -9,6 +9,7 @@
 #include "pedalbackup/RestorePlan.h"
 #include "ui/CommandPlaces.h"
 
+class ControlBinder;
 class EffectSettings;
 class PedalSession;
 class QAction;
@@ -21,7 +22,7 @@ class BackupCommands : public QObject, public FeatureCommands {
 
 public:
     BackupCommands(EditorContext& context, PedalSession& session, const EffectSettings& effects,
-                   QObject* parent = nullptr);
+                   ControlBinder& controls, QObject* parent = nullptr);
 
     QList<MenuEntry> menuEntries() const override;
 

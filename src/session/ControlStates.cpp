@@ -48,6 +48,8 @@ constexpr ControlLine kTable[] = {
     {Control::MIDI,                     {Off,     K,    Off,     On,    Off,  On,    Off,       K}},
     {Control::EffectWindowControls,     {Off,     K,    Off,     On,    Off,  On,    Off,       K}},
     {Control::EditHistory,              {Off,     K,    Off,     PV,    Off,  PV,    Off,       K}},
+    {Control::BackUpPedal,              {Off,     K,    Off,     On,    Off,  On,    Off,       K}},
+    {Control::RestorePedal,             {Off,     K,    Off,     PV,    Off,  Off,   Off,       K}},
     {Control::ConsoleEepromTools,       {Off,     K,    Off,     On,    K,    K,     Off,       K}},
 };
 // clang-format on

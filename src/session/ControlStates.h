@@ -29,6 +29,8 @@ enum class Control : std::uint8_t {
     MIDI,
     EffectWindowControls,
     EditHistory,  // the Edit menu's undo, redo and A/B items, in both windows
+    BackUpPedal,
+    RestorePedal,
     ConsoleEepromTools,
 };
 inline constexpr std::size_t kControlCount =

@@ -66,6 +66,7 @@ protected:
 };
 
 TEST_F(PedalBackup, ARestoreShowsTheChangesSendsOnlyThemAndChecksThePedal) {
+    EXPECT_TRUE(editor.item("Restore Pedal...")->isEnabled());
     backUp();
     const auto backup = pedalbackup::ParseBackup(fileBytes());
     ASSERT_TRUE(backup.backup) << backup.fault.toStdString();
@@ -186,6 +187,9 @@ TEST_F(PedalBackup, ErasesAndUpgradesKeepABackupOrAskFirst) {
     EXPECT_TRUE(editor.session().inBootloader());
     ASSERT_EQ(rollingBackups().size(), 2);
     EXPECT_TRUE(rollingBackups()[1].endsWith(" before upgrade.json"));
+    // The bootloader would read the firmware's messages as commands.
+    EXPECT_FALSE(editor.item("Back Up Pedal...")->isEnabled());
+    EXPECT_FALSE(editor.item("Restore Pedal...")->isEnabled());
 }
 
 }  // namespace
