@@ -21,7 +21,8 @@
 
 namespace {
 const QString kFilter = QStringLiteral("Pedal backups (*.json);;All files (*)");
-const QString kNotRestored = QStringLiteral("The backup was not restored: %1: %2. Nothing was sent.");
+const QString kNotRestored =
+    QStringLiteral("The backup was not restored: %1: %2. Nothing was sent.");
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 }  // namespace
@@ -60,8 +61,8 @@ void BackupCommands::backUpPedal() {
     if (!RequireLinkedPedal(context_, session_, QStringLiteral("Backing up the pedal"))) return;
     const QString folder = folder_.startFolder(defaultFolder());
     QDir().mkpath(folder);
-    const QString suggested = QDir(folder).filePath(
-        QDateTime::currentDateTime().toString(QStringLiteral("'Pedal backup' yyyy-MM-dd HH-mm-ss'.json'")));
+    const QString suggested = QDir(folder).filePath(QDateTime::currentDateTime().toString(
+        QStringLiteral("'Pedal backup' yyyy-MM-dd HH-mm-ss'.json'")));
     const QString path =
         context_.dialogs.saveFileName(QStringLiteral("Back Up Pedal"), suggested, kFilter);
     if (path.isEmpty()) return;
@@ -94,7 +95,8 @@ std::optional<pedalbackup::PedalBackup> BackupCommands::readBackupFile(const QSt
         why = QStringLiteral("the file is larger than any backup");
     pedalbackup::BackupRead read;
     if (why.isEmpty()) read = pedalbackup::ParseBackup(bytes);
-    if (why.isEmpty() && read.backup) why = pedalbackup::AssignmentFault(read.backup->status, addresses());
+    if (why.isEmpty() && read.backup)
+        why = pedalbackup::AssignmentFault(read.backup->status, addresses());
     if (why.isEmpty() && read.backup) return read.backup;
     context_.dialogs.showMessage(kNotRestored.arg(Native(path), why.isEmpty() ? read.fault : why));
     return std::nullopt;
@@ -110,8 +112,8 @@ std::optional<varkunda::protocol::StatusReply> BackupCommands::readPedalStatus()
     }
     if (!session_.isLinked()) return std::nullopt;
     if (!status.ok())
-        context_.dialogs.showMessage(QStringLiteral("The backup was not restored: %1")
-                                         .arg(LinkErrorText(*status.error)));
+        context_.dialogs.showMessage(
+            QStringLiteral("The backup was not restored: %1").arg(LinkErrorText(*status.error)));
     return status.reply;
 }
 
@@ -166,19 +168,19 @@ bool BackupCommands::sendPlan(const std::vector<pedalbackup::PlannedMessage>& me
 // holds, and that same reply is checked against the backup.
 void BackupCommands::checkRestore(const pedalbackup::PedalBackup& backup) {
     std::optional<varkunda::protocol::StatusReply> after;
-    const auto capture = connect(&session_, &PedalSession::statusReceived, this,
-                                 [&after](const varkunda::protocol::StatusReply& reply) { after = reply; });
+    const auto capture =
+        connect(&session_, &PedalSession::statusReceived, this,
+                [&after](const varkunda::protocol::StatusReply& reply) { after = reply; });
     session_.requestStatus();
     disconnect(capture);
     if (!session_.isLinked()) return;
     if (!after) {
-        context_.dialogs.showMessage(
-            QStringLiteral("The backup was sent, but the pedal could not be read again to check it."));
+        context_.dialogs.showMessage(QStringLiteral(
+            "The backup was sent, but the pedal could not be read again to check it."));
         return;
     }
     const auto left = pedalbackup::Differences(*after, backup.status, addresses());
-    context_.dialogs.showMessage(
-        left.empty() ? QStringLiteral("Restored and checked")
-                     : QStringLiteral("These values did not take:\n\n") +
-                           pedalbackup::DifferenceLines(left).join(u'\n'));
+    context_.dialogs.showMessage(left.empty() ? QStringLiteral("Restored and checked")
+                                              : QStringLiteral("These values did not take:\n\n") +
+                                                    pedalbackup::DifferenceLines(left).join(u'\n'));
 }

@@ -20,7 +20,7 @@ struct EditorContext;
 class BackupCommands : public QObject, public FeatureCommands {
     Q_OBJECT
 
-public:
+  public:
     BackupCommands(EditorContext& context, PedalSession& session, const EffectSettings& effects,
                    ControlBinder& controls, QObject* parent = nullptr);
 
@@ -33,7 +33,7 @@ public:
     // value took.
     void restorePedal();
 
-private:
+  private:
     std::optional<pedalbackup::PedalBackup> readBackupFile(const QString& path);
     std::optional<varkunda::protocol::StatusReply> readPedalStatus();
     bool sendPlan(const std::vector<pedalbackup::PlannedMessage>& messages);

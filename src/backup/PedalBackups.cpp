@@ -5,13 +5,13 @@
 
 #include "core/ConsoleLog.h"
 #include "core/EditorContext.h"
+#include "frontend/LinkErrorText.h"
 #include "link/StatusRequest.h"
 #include "pedalbackup/RollingBackups.h"
 #include "platform/Dialogs.h"
 #include "platform/KnownFolders.h"
 #include "protocol/Messages.h"
 #include "session/PedalSession.h"
-#include "frontend/LinkErrorText.h"
 
 namespace pedalbackups {
 
@@ -25,8 +25,8 @@ BackupTaken TakeBackup(PedalSession& session) {
     }
     if (!session.isLinked()) return {};
     if (!status.ok()) return {std::nullopt, LinkErrorText(*status.error)};
-    const auto dump = session.readEepromDump(pedalbackup::kEepromAddress,
-                                             varkunda::link::DumpLines::NotLogged);
+    const auto dump =
+        session.readEepromDump(pedalbackup::kEepromAddress, varkunda::link::DumpLines::NotLogged);
     if (!session.isLinked()) return {};
     if (!dump.sent.ok()) return {std::nullopt, LinkErrorText(*dump.sent.error)};
     if (!dump.complete())
@@ -47,10 +47,11 @@ bool KeepBackupBefore(EditorContext& context, PedalSession& session, const QStri
     if (!session.isLinked()) return false;
     QString failure = taken.failure;
     if (taken.backup) {
-        const auto path = pedalbackup::WriteRollingBackup(context.folders.appData(),
-                                                          *taken.backup, occasion, failure);
+        const auto path = pedalbackup::WriteRollingBackup(context.folders.appData(), *taken.backup,
+                                                          occasion, failure);
         if (path) {
-            context.console.print(QStringLiteral("Backup saved: ") + QDir::toNativeSeparators(*path));
+            context.console.print(QStringLiteral("Backup saved: ") +
+                                  QDir::toNativeSeparators(*path));
             return true;
         }
     }

@@ -17,8 +17,8 @@ namespace {
 constexpr int kDiffers = 1;
 
 std::optional<pedalbackup::PedalBackup> ReadBackupFile(CommandContext& context,
-                                                       const QString& command,
-                                                       const QString& path, int& status) {
+                                                       const QString& command, const QString& path,
+                                                       int& status) {
     QString why;
     const auto bytes = ReadAtMost(context, path, pedalbackup::kLargestBackupFile + 1, why);
     if (bytes && bytes->size() > pedalbackup::kLargestBackupFile)
@@ -151,9 +151,9 @@ int RestoreCommand(CommandContext& context, const QStringList& arguments) {
     if (!pedal) return status;
     const QString mismatch = pedalbackup::VersionMismatch(*pedal, backup->status);
     if (!mismatch.isEmpty() && !parser.isSet(force))
-        return context.Fail(exitstatus::kUsage,
-                            QStringLiteral("restore: %1: nothing was sent; confirm with --force")
-                                .arg(mismatch));
+        return context.Fail(
+            exitstatus::kUsage,
+            QStringLiteral("restore: %1: nothing was sent; confirm with --force").arg(mismatch));
     const auto differences = pedalbackup::Differences(*pedal, backup->status, *addresses);
     if (differences.empty()) {
         context.err << "The pedal already holds the backup's values: nothing was sent." << Qt::endl;

@@ -11,8 +11,8 @@
 
 namespace varkunda::cli {
 
-std::optional<pedalbackup::PedalBackup> TakeBackup(CommandContext& context,
-                                                   PedalSession& session, int& status) {
+std::optional<pedalbackup::PedalBackup> TakeBackup(CommandContext& context, PedalSession& session,
+                                                   int& status) {
     const auto reply = session.RequestStatus(status);
     if (!reply) return std::nullopt;
     const link::EepromDumpResult dump = link::ReadEepromDump(
@@ -41,11 +41,14 @@ std::optional<int> KeepRollingBackup(CommandContext& context, PedalSession& sess
     int status = exitstatus::kDone;
     const auto backup = TakeBackup(context, session, status);
     const QString notDone =
-        QStringLiteral("Nothing was done: the backup before the %1 could not be taken").arg(occasion);
+        QStringLiteral("Nothing was done: the backup before the %1 could not be taken")
+            .arg(occasion);
     if (!backup) return context.Fail(status, notDone + QLatin1Char('.'));
     QString error;
     const auto path = pedalbackup::WriteRollingBackup(AppDataFolder(), *backup, occasion, error);
-    if (!path) return context.Fail(exitstatus::kBadInputFile, notDone + QStringLiteral(" (") + error + QStringLiteral(")."));
+    if (!path)
+        return context.Fail(exitstatus::kBadInputFile,
+                            notDone + QStringLiteral(" (") + error + QStringLiteral(")."));
     context.err << "Backup saved: " << QDir::toNativeSeparators(*path) << Qt::endl;
     return std::nullopt;
 }

@@ -33,10 +33,10 @@ QJsonArray ParametersJson(const StatusReply& status) {
     QJsonArray parameters;
     for (std::size_t i = 0; i < protocol::kParameterCount; ++i) {
         const std::uint32_t word = status.parameters[i];
-        parameters.append(QJsonObject{
-            {QStringLiteral("name"), QLatin1String(protocol::kParameterInfo[i].name)},
-            {QStringLiteral("word"), Hex(protocol::HexWord32(word))},
-            {QStringLiteral("value"), Hex(protocol::WordValueText(i, word))}});
+        parameters.append(
+            QJsonObject{{QStringLiteral("name"), QLatin1String(protocol::kParameterInfo[i].name)},
+                        {QStringLiteral("word"), Hex(protocol::HexWord32(word))},
+                        {QStringLiteral("value"), Hex(protocol::WordValueText(i, word))}});
     }
     return parameters;
 }
@@ -44,10 +44,11 @@ QJsonArray ParametersJson(const StatusReply& status) {
 QJsonArray AssignmentsJson(const StatusReply& status) {
     QJsonArray assignments;
     for (std::size_t k = 0; k < protocol::kAssignControlCount; ++k)
-        assignments.append(
-            QJsonObject{{QStringLiteral("control"), QLatin1String(kControlNames[k])},
-                        {QStringLiteral("flag"), status.assignmentFlags[k]},
-                        {QStringLiteral("field"), Hex(protocol::HexWord16(status.assignmentFields[k]))}});
+        assignments.append(QJsonObject{
+            {QStringLiteral("control"), QLatin1String(kControlNames[k])},
+            // The pedal takes any flag but 0 as set, as the assign message does.
+            {QStringLiteral("flag"), status.assignmentFlags[k] != 0 ? 1 : 0},
+            {QStringLiteral("field"), Hex(protocol::HexWord16(status.assignmentFields[k]))}});
     return assignments;
 }
 
@@ -73,7 +74,8 @@ class FieldReader {
         const double number = value.toDouble(-1e9);
         if (!value.isDouble() || number != static_cast<int>(number) || number < lowest ||
             number > highest) {
-            fail(key, QStringLiteral("is not a whole number from %1 to %2").arg(lowest).arg(highest));
+            fail(key,
+                 QStringLiteral("is not a whole number from %1 to %2").arg(lowest).arg(highest));
             return std::nullopt;
         }
         return static_cast<int>(number);
@@ -136,10 +138,10 @@ void ReadParameters(const QJsonArray& parameters, StatusReply& status, QString& 
         const QString value = entry.string(QStringLiteral("value"));
         if (!word) return;
         if (!protocol::IsValidWord(i, *word))
-            return entry.fail(QStringLiteral("word"),
-                              QStringLiteral("%1 is not a word %2 holds (%3)")
-                                  .arg(Hex(protocol::HexWord32(*word)), name,
-                                       Hex(protocol::ScaleText(i))));
+            return entry.fail(
+                QStringLiteral("word"),
+                QStringLiteral("%1 is not a word %2 holds (%3)")
+                    .arg(Hex(protocol::HexWord32(*word)), name, Hex(protocol::ScaleText(i))));
         // The value is written for the reader; one that disagrees with its word means the
         // file was changed by hand, and which of the two was meant is unknown.
         if (value != Hex(protocol::WordValueText(i, *word)))
@@ -195,7 +197,8 @@ std::vector<std::uint8_t> ReadEeprom(FieldReader& reader, QString& fault) {
     std::string text;
     for (const QJsonValue& line : lines) text += line.toString().toStdString();
     const auto bytes = protocol::HexTextToBytes(text);
-    if (fault.isEmpty() && (!bytes || text.size() % 2 != 0 || bytes->size() != protocol::kEepromSize))
+    if (fault.isEmpty() &&
+        (!bytes || text.size() % 2 != 0 || bytes->size() != protocol::kEepromSize))
         reader.fail(QStringLiteral("eeprom"),
                     QStringLiteral("is not %1 bytes in hexadecimal").arg(protocol::kEepromSize));
     return fault.isEmpty() ? *bytes : std::vector<std::uint8_t>{};
@@ -238,8 +241,8 @@ BackupRead ParseBackup(const QByteArray& bytes) {
     if (!document.isObject()) return {std::nullopt, QStringLiteral("not a backup file")};
     const QJsonObject root = document.object();
     if (root.value(QStringLiteral("format")).toString() != kFormatName)
-        return {std::nullopt, QStringLiteral("not a backup file: \"format\" is not \"%1\"")
-                                  .arg(kFormatName)};
+        return {std::nullopt,
+                QStringLiteral("not a backup file: \"format\" is not \"%1\"").arg(kFormatName)};
     QString fault;
     FieldReader reader(root, fault);
     const auto version = reader.number(QStringLiteral("formatVersion"), 1, 1 << 30);

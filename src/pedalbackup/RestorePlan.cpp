@@ -19,7 +19,7 @@ constexpr std::array<const char*, protocol::kAssignControlCount> kControlNames =
     "Control I", "Control II", "Control III", "Control IV", "Remote"};
 // The tuning list as the effect window shows it.
 constexpr std::array<const char*, 9> kTuningNames = {
-    "No Tuning Selected", "Standard (EADGBE)", "Drop D (DADGBE)", "DADGAD", "open D (DADF#AD)",
+    "No Tuning Selected", "Standard (EADGBE)", "Drop D (DADGBE)", "DADGAD",     "open D (DADF#AD)",
     "Blues G (DGDGBD)",   "Open A (EAC#EAE)",  "Open C (CGCGCE)", "Bass Guitar"};
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -30,8 +30,16 @@ bool SameParameterValue(std::size_t parameter, std::uint32_t a, std::uint32_t b)
     return valueA && valueA == protocol::PlayerValue(parameter, b);
 }
 
+// Any flag but 0 is set: the assign message sends it as 01.
+bool SameAssignment(const StatusReply& a, const StatusReply& b, std::size_t control) {
+    return (a.assignmentFlags[control] != 0) == (b.assignmentFlags[control] != 0) &&
+           a.assignmentFields[control] == b.assignmentFields[control];
+}
+
 bool SameAssignments(const StatusReply& a, const StatusReply& b) {
-    return a.assignmentFlags == b.assignmentFlags && a.assignmentFields == b.assignmentFields;
+    for (std::size_t k = 0; k < protocol::kAssignControlCount; ++k)
+        if (!SameAssignment(a, b, k)) return false;
+    return true;
 }
 
 std::uint8_t MidiChannelToSend(std::uint8_t reported) {
@@ -107,9 +115,7 @@ std::vector<Difference> Differences(const StatusReply& pedal, const StatusReply&
                                    Text(protocol::WordValueText(i, pedal.parameters[i])),
                                    Text(protocol::WordValueText(i, backup.parameters[i]))});
     for (std::size_t k = 0; k < protocol::kAssignControlCount; ++k) {
-        const bool same = pedal.assignmentFlags[k] == backup.assignmentFlags[k] &&
-                          pedal.assignmentFields[k] == backup.assignmentFields[k];
-        if (!same)
+        if (!SameAssignment(pedal, backup, k))
             differences.push_back(
                 {QLatin1String(kControlNames[k]),
                  AssignmentText(pedal.assignmentFlags[k], pedal.assignmentFields[k], addresses),
@@ -131,8 +137,8 @@ std::vector<Difference> Differences(const StatusReply& pedal, const StatusReply&
 QStringList DifferenceLines(const std::vector<Difference>& differences) {
     QStringList lines;
     for (const Difference& difference : differences)
-        lines << QStringLiteral("%1: %2 -> %3").arg(difference.field, difference.pedal,
-                                                   difference.backup);
+        lines << QStringLiteral("%1: %2 -> %3")
+                     .arg(difference.field, difference.pedal, difference.backup);
     return lines;
 }
 
@@ -144,7 +150,8 @@ QString VersionMismatch(const StatusReply& pedal, const StatusReply& backup) {
                        .arg(pedal.firmware);
     if (pedal.AlgorithmVersionText() != backup.AlgorithmVersionText())
         reasons << QStringLiteral("the backup is of algorithm %1 and the pedal runs algorithm %2")
-                       .arg(Text(backup.AlgorithmVersionText()), Text(pedal.AlgorithmVersionText()));
+                       .arg(Text(backup.AlgorithmVersionText()),
+                            Text(pedal.AlgorithmVersionText()));
     return reasons.join(QStringLiteral("; "));
 }
 
@@ -153,8 +160,8 @@ QString AssignmentFault(const StatusReply& backup, const ParameterAddresses& add
         const std::uint16_t field = backup.assignmentFields[k];
         bool allowed = field == protocol::kNotAssigned;
         if (k == protocol::kRemote) {
-            allowed = std::ranges::find(protocol::kRemoteFields, field) !=
-                      protocol::kRemoteFields.end();
+            allowed =
+                std::ranges::find(protocol::kRemoteFields, field) != protocol::kRemoteFields.end();
         } else {
             for (std::size_t choice : protocol::AssignmentChoicesOf(k))
                 allowed = allowed || addresses[choice] == field;
@@ -188,14 +195,15 @@ std::vector<PlannedMessage> RestoreMessages(const StatusReply& pedal, const Stat
             Setting(protocol::AssignMessage(backup.assignmentFlags, backup.assignmentFields)));
     if (pedal.footswitchMode != backup.footswitchMode) {
         if (const auto choice = protocol::DecodeFootswitchMode(backup.footswitchMode))
-            messages.push_back(Setting(protocol::FootswitchMessage(
-                choice->shortPressChangesPreset, choice->longPressBypasses)));
+            messages.push_back(Setting(protocol::FootswitchMessage(choice->shortPressChangesPreset,
+                                                                   choice->longPressBypasses)));
     }
     if (pedal.tuning != backup.tuning || pedal.semitoneVariation != backup.semitoneVariation)
         messages.push_back(Setting(protocol::TuningMessage(backup.tuning, backup.semitoneVariation),
                                    varkunda::link::PurgeFirst::Yes));
     if (MidiChannelToSend(pedal.midiChannel) != MidiChannelToSend(backup.midiChannel))
-        messages.push_back(Setting(protocol::MidiChannelMessage(MidiChannelToSend(backup.midiChannel))));
+        messages.push_back(
+            Setting(protocol::MidiChannelMessage(MidiChannelToSend(backup.midiChannel))));
     if (pedal.instrumentRange != backup.instrumentRange)
         messages.push_back(Setting(protocol::InstrumentRangeMessage(backup.instrumentRange)));
     if (pedal.storeBypassStatus != backup.storeBypassStatus)

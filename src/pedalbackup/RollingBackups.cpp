@@ -27,12 +27,13 @@ std::optional<QString> WriteRollingBackup(const QString& appData, const PedalBac
                                           const QString& occasion, QString& error) {
     const QString folder = RollingFolder(appData);
     if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("%1: the folder could not be made").arg(QDir::toNativeSeparators(folder));
+        error = QStringLiteral("%1: the folder could not be made")
+                    .arg(QDir::toNativeSeparators(folder));
         return std::nullopt;
     }
-    const QString stem =
-        kPrefix + backup.taken.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss-zzz")) +
-        QStringLiteral(" before ") + occasion;
+    const QString stem = kPrefix +
+                         backup.taken.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss-zzz")) +
+                         QStringLiteral(" before ") + occasion;
     const QString path = filewrite::UnusedFilePath(folder, stem, kSuffix);
     QString why;
     if (!filewrite::CreateNewFile(path, BackupJson(backup), &why)) {

@@ -133,6 +133,8 @@ TEST(Startup, DeviceControlsStartInTheirStartStates) {
         {"Load Preset", false},
         {"Save Preset", false},
         {"Load Effect From File", false},
+        {"Back Up Pedal...", false},
+        {"Restore Pedal...", false},
         {"Scan", true},
         {"Link", false},
         {"Unlink", false},
@@ -190,7 +192,8 @@ TEST(Startup, MenuTreeHoldsEveryItemWithItsTextAndCheckMarks) {
     EXPECT_EQ(topMenus,
               QStringList({"File", "Edit", "Connection", "Settings", "Firmware Upgrade", "Info"}));
     EXPECT_EQ(itemTexts(find::Menu(m, "File")),
-              QStringList({"Load Preset", "Save Preset", "Load Effect From File"}));
+              QStringList({"Load Preset", "Save Preset", "Load Effect From File",
+                           "Back Up Pedal...", "Restore Pedal..."}));
     EXPECT_EQ(itemTexts(find::Menu(m, "Connection")), QStringList({"Scan", "Link", "Unlink"}));
     EXPECT_EQ(itemTexts(find::Menu(m, "Settings")),
               QStringList({"Look", "MIDI", "Upload Tuning Data", "Report USB Errors",

@@ -23,7 +23,7 @@ namespace protocol = varkunda::protocol;
 namespace param = protocol::param;
 
 class PedalBackup : public ::testing::Test {
-protected:
+  protected:
     PedalBackup() {
         editor.link();
         editor.clearWire();
@@ -42,7 +42,8 @@ protected:
             .entryList({"Pedal backup *.json"}, QDir::Files, QDir::Name);
     }
     std::string setMessage(std::size_t parameter, std::uint32_t word) {
-        return protocol::SetParameterMessage(editor.effects().parameters().address(parameter), word);
+        return protocol::SetParameterMessage(editor.effects().parameters().address(parameter),
+                                             word);
     }
     void backUp() {
         dialogs().saveFileNames = {file};
@@ -91,14 +92,14 @@ TEST_F(PedalBackup, ARestoreShowsTheChangesSendsOnlyThemAndChecksThePedal) {
     EXPECT_EQ(dialogs().messages, QStringList{"Restored and checked"});
     std::array<std::uint32_t, 9> stored{};
     std::copy_n(saved.parameters.begin() + protocol::kFirstAssignableIndex, 9, stored.begin());
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{
-                  "0200", "0200", protocol::ReadEepromMessage("50"),
-                  setMessage(param::kDry, 0x00600000),
-                  setMessage(param::kNoiseGateThreshold, 0x00100000),
-                  protocol::StoreParametersMessage(stored),
-                  protocol::AssignMessage(saved.assignmentFlags, saved.assignmentFields),
-                  protocol::TuningMessage(0, 0), protocol::MidiChannelMessage(0), "0200"}));
+    EXPECT_EQ(
+        messages(),
+        (std::vector<std::string>{
+            "0200", "0200", protocol::ReadEepromMessage("50"), setMessage(param::kDry, 0x00600000),
+            setMessage(param::kNoiseGateThreshold, 0x00100000),
+            protocol::StoreParametersMessage(stored),
+            protocol::AssignMessage(saved.assignmentFlags, saved.assignmentFields),
+            protocol::TuningMessage(0, 0), protocol::MidiChannelMessage(0), "0200"}));
     EXPECT_EQ(editor.pedal().state().parameters, saved.parameters);
     EXPECT_EQ(editor.pedal().state().assignmentFields, saved.assignmentFields);
     EXPECT_EQ(editor.pedal().state().midiChannel, saved.midiChannel);
@@ -129,9 +130,9 @@ TEST_F(PedalBackup, ATamperedOrForeignBackupSendsNothingUnlessConfirmed) {
     editor.clearWire();
     restore();
     ASSERT_EQ(dialogs().messages.size(), 1);
-    EXPECT_TRUE(dialogs().messages[0].startsWith("The backup was not restored: " +
-                                                 QDir::toNativeSeparators(file) +
-                                                 ": \"parameters: Dry: word\" 00600001"))
+    EXPECT_TRUE(dialogs().messages[0].startsWith(
+        "The backup was not restored: " + QDir::toNativeSeparators(file) +
+        ": \"parameters: Dry: word\" 00600001"))
         << dialogs().messages[0].toStdString();
     EXPECT_TRUE(dialogs().messages[0].endsWith("Nothing was sent."));
     EXPECT_TRUE(editor.wire().empty());

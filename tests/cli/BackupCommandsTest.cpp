@@ -60,17 +60,20 @@ TEST_F(CliBackup, ARestoreSendsOnlyWhatChangedAndBringsThePedalBack) {
     ASSERT_EQ(backup.status, exitstatus::kDone) << backup.err.toStdString();
     EXPECT_TRUE(pedalbackup::ParseBackup(Read(file)).backup);
 
-    for (const QStringList& change :
-         {QStringList{"set", "Dry", "300"}, {"set", "Low Pass", "3"},
-          {"assign", "I", "wave clip"}, {"midi", "7"}, {"tuning", "3", "+1"}})
+    for (const QStringList& change : {QStringList{"set", "Dry", "300"},
+                                      {"set", "Low Pass", "3"},
+                                      {"assign", "I", "wave clip"},
+                                      {"midi", "7"},
+                                      {"tuning", "3", "+1"}})
         ASSERT_EQ(Run(change).status, exitstatus::kDone) << change.join(' ').toStdString();
 
     const auto diff = Run({"diff", file});
     EXPECT_EQ(diff.status, 1);
-    EXPECT_EQ(diff.out, "Dry: 300 -> 768\nLow Pass: 3 -> 12\n"
-                        "Control I: Wave Clip -> Not Assigned\n"
-                        "Tuning: DADGAD -> No Tuning Selected\nSemitone variation: +1 -> 0\n"
-                        "MIDI channel: 7 -> OMNI\n");
+    EXPECT_EQ(diff.out,
+              "Dry: 300 -> 768\nLow Pass: 3 -> 12\n"
+              "Control I: Wave Clip -> Not Assigned\n"
+              "Tuning: DADGAD -> No Tuning Selected\nSemitone variation: +1 -> 0\n"
+              "MIDI channel: 7 -> OMNI\n");
 
     // Unconfirmed: the changes are listed, nothing is sent.
     pedal().clearWireLog();

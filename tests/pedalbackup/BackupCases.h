@@ -29,9 +29,9 @@ inline varkunda::protocol::StatusReply SampleStatus() {
     status.storeBypassStatus = 1;
     status.instrumentRange = varkunda::protocol::kInstrumentRangeLow;
     status.midiChannel = 5;
-    status.parameters = {0x00124000, 0x00400000, 0x00600000, 0x00200000, 0x00400000, 7, 4,
-                         0x00000000, 1, 11, 0x00400000, 0x00400000, 0x00400000, 1, 0,
-                         0x00000000, 0, 1, 0x00100000};
+    status.parameters = {0x00124000, 0x00400000, 0x00600000, 0x00200000, 0x00400000, 7,          4,
+                         0x00000000, 1,          11,         0x00400000, 0x00400000, 0x00400000, 1,
+                         0,          0x00000000, 0,          1,          0x00100000};
     return status;
 }
 

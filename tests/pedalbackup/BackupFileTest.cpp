@@ -99,7 +99,8 @@ TEST(BackupFile, AChangedOrBrokenFileIsRefusedNamingTheField) {
              json["eeprom"] = lines;
          },
          "\"eeprom\" is not 16384 bytes in hexadecimal"},
-        {"the EEPROM with a non-hex digit", [](QJsonObject& json) {
+        {"the EEPROM with a non-hex digit",
+         [](QJsonObject& json) {
              QJsonArray lines = json["eeprom"].toArray();
              lines[3] = lines[3].toString().replace(0, 1, "G");
              json["eeprom"] = lines;

@@ -30,6 +30,7 @@ TEST(RestorePlan, ThePedalAsTheBackupNeedsNothing) {
     pedal.midiChannel = 255;
     pedal.parameters[param::kLowPass] = *protocol::WordFor(param::kLowPass, 7);
     pedal.bypass = 1;
+    pedal.assignmentFlags[0] = 2;  // set, as any flag but 0
     EXPECT_TRUE(Differences(pedal, omni, backupcases::kAddresses).empty());
     EXPECT_TRUE(RestoreMessages(pedal, omni, backupcases::kAddresses).empty());
 }
@@ -70,11 +71,11 @@ TEST(RestorePlan, EverySettingHasItsMessage) {
     pedal.semitoneVariation = 0;
     pedal.instrumentRange = protocol::kInstrumentRangeStandard;
     pedal.storeBypassStatus = 0;
-    EXPECT_EQ(Texts(RestoreMessages(pedal, backup, backupcases::kAddresses)),
-              (std::vector<std::string>{protocol::FootswitchMessage(true, false),
-                                        protocol::TuningMessage(1, -2),
-                                        protocol::InstrumentRangeMessage(0xBA),
-                                        protocol::StoreBypassStatusMessage(true)}));
+    EXPECT_EQ(
+        Texts(RestoreMessages(pedal, backup, backupcases::kAddresses)),
+        (std::vector<std::string>{
+            protocol::FootswitchMessage(true, false), protocol::TuningMessage(1, -2),
+            protocol::InstrumentRangeMessage(0xBA), protocol::StoreBypassStatusMessage(true)}));
     EXPECT_EQ(Differences(pedal, backup, backupcases::kAddresses).size(), 4u);
 }
 

@@ -31,7 +31,8 @@ TEST(RollingBackups, KeepsTheNewestTwentyAndOnlyTouchesItsOwnFiles) {
         ASSERT_TRUE(path) << error.toStdString();
         written << *path;
     }
-    const QStringList left = QDir(folder).entryList({"Pedal backup *.json"}, QDir::Files, QDir::Name);
+    const QStringList left =
+        QDir(folder).entryList({"Pedal backup *.json"}, QDir::Files, QDir::Name);
     ASSERT_EQ(left.size(), pedalbackup::kRollingBackupsKept);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(QFile::exists(written[i])) << written[i].toStdString();
     for (int i = 3; i < written.size(); ++i) EXPECT_TRUE(QFile::exists(written[i]));
