@@ -65,13 +65,15 @@ SerialPortD2xx::SerialPortD2xx(std::unique_ptr<SerialPortSystem> system, std::st
 
 std::vector<SerialPortEntry> SerialPortD2xx::ListPorts() {
     std::vector<SerialPortEntry> ports;
+    std::optional<SerialPortEntry> namedListed;
     for (SerialPortEntry& entry : system_->availablePorts()) {
+        if (!namedPort_.empty() && entry.portName == namedPort_) namedListed = entry;
         if (!entry.ftdiBridge || entry.portName == namedPort_) continue;
         if (entry.serialNumber.empty()) entry.serialNumber = entry.portName;
         ports.push_back(std::move(entry));
     }
     if (!namedPort_.empty()) {
-        SerialPortEntry named = system_->describePort(namedPort_);
+        SerialPortEntry named = namedListed ? *namedListed : system_->describePort(namedPort_);
         named.portName = namedPort_;
         named.serialNumber = namedPort_;
         if (named.description.empty()) named.description = kNamedPortDescription;
@@ -96,15 +98,21 @@ FtStatus SerialPortD2xx::PortFailed(const OpenPort& port, FtStatus status) {
     return status;
 }
 
+const std::vector<SerialPortEntry>& SerialPortD2xx::CountedPorts() {
+    if (!counted_) counted_ = ListPorts();
+    return *counted_;
+}
+
 FtStatus SerialPortD2xx::listDeviceCount(std::uint32_t& count) {
     failure_.reset();
-    count = static_cast<std::uint32_t>(ListPorts().size());
+    counted_ = ListPorts();
+    count = static_cast<std::uint32_t>(counted_->size());
     return ft::OK;
 }
 
 FtStatus SerialPortD2xx::listSerialNumber(std::uint32_t index, std::string& serial) {
     failure_.reset();
-    const std::vector<SerialPortEntry> ports = ListPorts();
+    const std::vector<SerialPortEntry>& ports = CountedPorts();
     if (index >= ports.size()) return ft::DEVICE_NOT_FOUND;
     serial = ports[index].serialNumber;
     return ft::OK;
@@ -112,7 +120,7 @@ FtStatus SerialPortD2xx::listSerialNumber(std::uint32_t index, std::string& seri
 
 FtStatus SerialPortD2xx::listDescription(std::uint32_t index, std::string& description) {
     failure_.reset();
-    const std::vector<SerialPortEntry> ports = ListPorts();
+    const std::vector<SerialPortEntry>& ports = CountedPorts();
     if (index >= ports.size()) return ft::DEVICE_NOT_FOUND;
     description = ports[index].description;
     return ft::OK;
@@ -120,11 +128,27 @@ FtStatus SerialPortD2xx::listDescription(std::uint32_t index, std::string& descr
 
 FtStatus SerialPortD2xx::openBySerialNumber(const std::string& serial, FtHandle& handle) {
     failure_.reset();
-    const std::vector<SerialPortEntry> ports = ListPorts();
-    const auto entry = std::find_if(ports.begin(), ports.end(), [&](const SerialPortEntry& port) {
-        return port.serialNumber.substr(0, kOpenSerialLimit) == serial.substr(0, kOpenSerialLimit);
-    });
-    if (serial.empty() || entry == ports.end()) return ft::DEVICE_NOT_FOUND;
+    const auto find = [&](const std::vector<SerialPortEntry>& ports) -> const SerialPortEntry* {
+        for (const SerialPortEntry& port : ports)
+            if (port.serialNumber.substr(0, kOpenSerialLimit) == serial.substr(0, kOpenSerialLimit))
+                return &port;
+        return nullptr;
+    };
+    if (serial.empty()) return ft::DEVICE_NOT_FOUND;
+    // The named port is its own serial number: opened without a list. A bridge the last
+    // count found is opened without asking the system again; one it did not find may
+    // have come since.
+    const SerialPortEntry namedEntry{namedPort_, namedPort_, "", false};
+    const SerialPortEntry* entry =
+        !namedPort_.empty() && serial.substr(0, kOpenSerialLimit) ==
+                                   namedPort_.substr(0, kOpenSerialLimit)
+            ? &namedEntry
+            : find(CountedPorts());
+    if (!entry) {
+        counted_ = ListPorts();
+        entry = find(*counted_);
+    }
+    if (!entry) return ft::DEVICE_NOT_FOUND;
 
     OpenPort port{system_->createPort(), SerialLineConfig{}, entry->portName};
     if (!port.io->open(entry->portName)) {
