@@ -128,31 +128,43 @@ FtStatus SerialPortD2xx::listDescription(std::uint32_t index, std::string& descr
 
 FtStatus SerialPortD2xx::openBySerialNumber(const std::string& serial, FtHandle& handle) {
     failure_.reset();
-    const auto find = [&](const std::vector<SerialPortEntry>& ports) -> const SerialPortEntry* {
-        for (const SerialPortEntry& port : ports)
-            if (port.serialNumber.substr(0, kOpenSerialLimit) == serial.substr(0, kOpenSerialLimit))
-                return &port;
-        return nullptr;
-    };
     if (serial.empty()) return ft::DEVICE_NOT_FOUND;
-    // The named port is its own serial number: opened without a list. A bridge the last
-    // count found is opened without asking the system again; one it did not find may
-    // have come since.
-    const SerialPortEntry namedEntry{namedPort_, namedPort_, "", false};
-    const SerialPortEntry* entry =
-        !namedPort_.empty() && serial.substr(0, kOpenSerialLimit) ==
-                                   namedPort_.substr(0, kOpenSerialLimit)
-            ? &namedEntry
-            : find(CountedPorts());
-    if (!entry) {
-        counted_ = ListPorts();
-        entry = find(*counted_);
+    const auto same = [&](const std::string& other) {
+        return other.substr(0, kOpenSerialLimit) == serial.substr(0, kOpenSerialLimit);
+    };
+    // The named port is its own serial number: opened without asking for the list.
+    if (!namedPort_.empty() && same(namedPort_)) return OpenPortNamed(namedPort_, handle);
+    const auto find = [&](const std::vector<SerialPortEntry>& ports) -> std::optional<std::string> {
+        for (const SerialPortEntry& port : ports)
+            if (same(port.serialNumber)) return port.portName;
+        return std::nullopt;
+    };
+    // A bridge the last count found is opened where it was found, without asking the
+    // system again. Not found, or not there any more (plugged into another socket since),
+    // the list is asked afresh.
+    const std::optional<std::string> counted = find(CountedPorts());
+    const FtStatus countedStatus =
+        counted ? OpenPortNamed(*counted, handle) : FtStatus{ft::DEVICE_NOT_FOUND};
+    if (countedStatus == ft::OK) return ft::OK;
+    const std::optional<LinkError> countedFailure = failure_;
+    counted_ = ListPorts();
+    const std::optional<std::string> listed = find(*counted_);
+    if (!listed) {
+        failure_.reset();
+        return ft::DEVICE_NOT_FOUND;  // gone from every socket
     }
-    if (!entry) return ft::DEVICE_NOT_FOUND;
+    if (listed == counted) {
+        failure_ = countedFailure;
+        return countedStatus;
+    }
+    return OpenPortNamed(*listed, handle);
+}
 
-    OpenPort port{system_->createPort(), SerialLineConfig{}, entry->portName};
-    if (!port.io->open(entry->portName)) {
-        failure_ = OpenFailure(port.io->error(), entry->portName);
+FtStatus SerialPortD2xx::OpenPortNamed(const std::string& portName, FtHandle& handle) {
+    failure_.reset();
+    OpenPort port{system_->createPort(), SerialLineConfig{}, portName};
+    if (!port.io->open(portName)) {
+        failure_ = OpenFailure(port.io->error(), portName);
         return ft::DEVICE_NOT_OPENED;
     }
     if (!port.io->configure(port.line)) {

@@ -63,6 +63,8 @@ class SerialPortD2xx final : public D2xx {
     // The list as the last count found it (as the driver's device info list), asked
     // afresh when there is none yet.
     const std::vector<SerialPortEntry>& CountedPorts();
+    // Opens and sets up one port by its name.
+    FtStatus OpenPortNamed(const std::string& portName, FtHandle& handle);
     // The port behind a handle, forgetting the reason of an earlier failure.
     OpenPort* Find(FtHandle handle);
     // Keeps why a call on an open port failed and gives the status for it.
