@@ -74,6 +74,7 @@ TEST_F(EraseSettings, EraseUntickedErasesThenReadsThePedalAgain) {
     editor.pedal().state().parameters[15] = 0x00123400;
     editor.button("Request")->click();
     ASSERT_EQ(editor.effects().parameters().value(15), 0x00123400u);
+    editor.editor.linkEnvironment.advance(std::chrono::seconds(1));  // the player reads first
     editor.clearWire();
     editor.markConsole();
     pauses.clear();
@@ -85,8 +86,8 @@ TEST_F(EraseSettings, EraseUntickedErasesThenReadsThePedalAgain) {
     ASSERT_FALSE(console.isEmpty());
     EXPECT_EQ(console[0], "erase message: 0B50000000");
     EXPECT_EQ(console.count("erase message: 0B50000000"), 1);
-    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{100ms, 200ms}))
-        << "the pause after the erase, then the status request's";
+    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{100ms}))
+        << "the pause after the erase; the status request reads its reply as it comes";
     EXPECT_TRUE(presetFiles().isEmpty());
     EXPECT_TRUE(dialogs().messages.isEmpty());
     EXPECT_EQ(editor.pedal().eeprom(0x50), Bytes(varkunda::protocol::kEepromSize, 0xFF));
