@@ -20,15 +20,20 @@ namespace bench_support {
 // No message may appear in a benchmarked run; one that does is counted and ends it.
 class CountingDialogs : public Dialogs {
   public:
-    void showMessage(const QString&) override { ++shown; }
-    Answer askYesNo(const QString&) override {
+    void showMessage(const QString& text) override {
         ++shown;
+        last = text;
+    }
+    Answer askYesNo(const QString& question) override {
+        ++shown;
+        last = question;
         return Answer::No;
     }
     Answer askYesNoDefaultNo(const QString& question) override { return askYesNo(question); }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     int shown = 0;
+    QString last;  // the last text shown, to say why a run ended
 };
 
 // A window's button by its caption, as the player finds it; null when there is none.

@@ -1,19 +1,18 @@
 // The status round trip through the link layer against the software pedal with its
-// wire pacing on: from the request to the parsed reply, on the real clock with the
-// real 200 ms pause. Its floor is printed as that pause plus the wire time of the
-// 2-byte request and of the reply at 115 200 baud, 10 bit times a byte. The pedal
-// answers at once, so its reply crosses the wire during the pause, and the exchange
-// can come in under that figure; the second benchmark leaves the pause out to show how
-// close the wait and the drain come to the wire time alone.
+// wire pacing on: from the request to the parsed reply, on the real clock. Its floor is
+// the wire time of the 2-byte request and of the reply at 115 200 baud, 10 bit times a
+// byte. The first benchmark has the bridge's latency timer as the editor sets it on
+// Link; the second leaves it at the bridge's 16 ms, which holds the reply's last packet
+// back that long.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <chrono>
 
+#include "link/DeviceLink.h"
 #include "link/QtLinkEnvironment.h"
 #include "link/StatusRequest.h"
 #include "link/backends/SimulatedD2xx.h"
-#include "protocol/Messages.h"
 
 namespace {
 
@@ -31,12 +30,13 @@ std::size_t ReplyBytes(const std::vector<std::uint8_t>& numbers) {
 
 // A linked software pedal that keeps the wire's pace.
 struct PacedLink {
-    PacedLink() {
+    explicit PacedLink(std::uint8_t latencyTimerMs) {
         device.pedal(0)->setPacing(true);
         access.Open_USB_Device_By_Serial_Number(device.pedal(0)->identity().serialNumber);
         access.SetLineParameters(LineMode::NormalLine);
         access.SetDeviceBaudRate();
         access.SetDeviceDataCharacteristics();
+        access.SetDeviceLatencyTimer(latencyTimerMs);
     }
     double WireMilliseconds() const {
         const double bytes = 2.0 + static_cast<double>(ReplyBytes(device.pedal(0)->statusNumbers()));
@@ -67,28 +67,18 @@ void Measure(benchmark::State& state, double floorMs, RoundTrip roundTrip) {
     state.counters["x_floor"] = meanMs / floorMs;
 }
 
-// The status request as the editor makes it: request, 200 ms pause, reply.
-void BM_StatusRoundTrip(benchmark::State& state) {
-    PacedLink link;
-    const double floorMs = static_cast<double>(kStatusReplyPause.count()) + link.WireMilliseconds();
-    Measure(state, floorMs, [&] {
+void StatusRoundTrip(benchmark::State& state, std::uint8_t latencyTimerMs) {
+    PacedLink link(latencyTimerMs);
+    Measure(state, link.WireMilliseconds(), [&] {
         const StatusOutcome outcome = RequestStatus(link.transport);
         benchmark::DoNotOptimize(outcome.reply);
         return outcome.ok();
     });
 }
-BENCHMARK(BM_StatusRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-// The same exchange without the pause: how close the wait and drain come to the wire.
-void BM_StatusReplyWithoutPause(benchmark::State& state) {
-    PacedLink link;
-    Measure(state, link.WireMilliseconds(), [&] {
-        link.transport.Send(varkunda::protocol::StatusRequestMessage(), PurgeFirst::Yes);
-        return link.transport.ReadReply(varkunda::protocol::kStatusReplyLength).numbers.size() ==
-               varkunda::protocol::kStatusReplyLength;
-    });
-}
-BENCHMARK(BM_StatusReplyWithoutPause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK_CAPTURE(StatusRoundTrip, EditorLatencyTimer, kEditorLatencyTimerMs)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK_CAPTURE(StatusRoundTrip, BridgeDefaultLatencyTimer, std::uint8_t{16})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 

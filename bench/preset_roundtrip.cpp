@@ -1,8 +1,8 @@
 // A preset saved and loaded back through the windows: Save Preset (the status request,
 // the file written) and Load Preset (the file read, the values sent through the effect
-// window) against the software pedal without wire pacing, on the real clock with the
-// real 200 ms pause of the status request. The figure is reported; the pause is printed
-// beside it, as the part of it no editor can avoid.
+// window) against the software pedal without wire pacing, on the real clock. The figure
+// is reported: the status request is read as its reply arrives, so what is left is the
+// windows' and the file's own work.
 #include <QTemporaryDir>
 
 #include "EditorBenchSupport.h"
@@ -10,7 +10,6 @@
 #include "app/EditorApplication.h"
 #include "effects/ArcDial.h"
 #include "effects/EffectWindow.h"
-#include "link/StatusRequest.h"
 #include "link/backends/SimulatedD2xx.h"
 #include "platform/Dialogs.h"
 #include "presets/PresetCommands.h"
@@ -70,7 +69,6 @@ void PresetSaveAndLoad(benchmark::State& state) {
             return;
         }
     }
-    state.counters["pause_ms"] = static_cast<double>(varkunda::link::kStatusReplyPause.count());
     state.counters["mean_ms"] = totalMs / static_cast<double>(state.iterations());
 }
 

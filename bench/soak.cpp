@@ -1,13 +1,14 @@
 // A long run against the paced software pedal on a pseudo-terminal, run by hand:
 //   soak [STATUS_REQUESTS [DIAL_MOVES]]   (default 1000 and 10000)
-// The link layer sends as the editor does: status requests (RequestStatus, with its
-// pause shortened to 5 ms so the run takes minutes; the reply is still waited for on the
-// real clock) and, between them, dial moves (Transport::Send of a set-parameter message)
-// one every 2 ms, faster than any hand turns a dial. varkunda-pedal-sim --verbose logs
-// every message it takes in; at the end that log must be exactly what was sent, in
-// order, and every status request must have had its whole reply. Resident memory is
-// read after a warm-up (a tenth of the run) and at the end; it must not grow by more than
-// 10 %. Prints the figures; exits 1 when a check fails.
+// The link layer sends as the editor does: status requests (RequestStatus, each read as
+// its reply arrives, on the real clock) and, between them, dial moves (Transport::Send of
+// a set-parameter message) one every 2 ms, faster than any hand turns a dial; the
+// editor's other fixed pauses are capped at 5 ms so the run takes a minute or two.
+// varkunda-pedal-sim --verbose logs every message it takes in; at the end that log must
+// be exactly what was sent, in order, and every status request must have had its whole
+// reply with the right values: those of a software pedal in this process that took the
+// same messages. Resident memory is read after a warm-up (a tenth of the run) and at the
+// end; it must not grow by more than 10 %. Prints the figures; exits 1 when a check fails.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,6 +35,7 @@
 #include "protocol/Messages.h"
 #include "protocol/Parameters.h"
 #include "sim/ParameterMap.h"
+#include "sim/PedalSimulator.h"
 
 using namespace varkunda;
 using namespace std::chrono_literals;
@@ -144,20 +146,32 @@ int main(int argc, char** argv) {
     std::mt19937 random(12);
     std::vector<std::string> sent;
     sent.reserve(static_cast<std::size_t>(requests + dialMoves));
-    int failedRequests = 0, failedSends = 0, moves = 0;
+    // The values every reply must carry: a pedal here that takes the same messages.
+    sim::PedalSimulator oracle;
+    const auto sendToOracle = [&oracle](const std::string& hexText) {
+        const auto bytes = protocol::HexTextToBytes(hexText);
+        if (bytes) oracle.hostWrite(bytes->data(), bytes->size());
+    };
+    int failedRequests = 0, wrongReplies = 0, failedSends = 0, moves = 0;
     long warmedUp = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < requests; ++i) {
         if (i == requests / 10) warmedUp = ResidentKilobytes();
         sent.push_back("S");
-        if (!link::RequestStatus(transport).ok()) ++failedRequests;
+        const link::StatusOutcome outcome = link::RequestStatus(transport);
+        if (!outcome.ok())
+            ++failedRequests;
+        else if (outcome.numbers != oracle.statusNumbers())
+            ++wrongReplies;
         const int movesNow = dialMoves * (i + 1) / requests - moves;
         for (int k = 0; k < movesNow; ++k, ++moves) {
             const auto& info = protocol::kParameterInfo[random() % protocol::kParameterCount];
             const std::uint16_t address = addresses[static_cast<std::size_t>(info.slot)];
             const std::uint32_t value =
                 std::uniform_int_distribution<std::uint32_t>(0, info.fullScale)(random);
-            if (!transport.Send(protocol::SetParameterMessage(address, value)).ok()) ++failedSends;
+            const std::string message = protocol::SetParameterMessage(address, value);
+            if (!transport.Send(message).ok()) ++failedSends;
+            sendToOracle(message);
             sent.push_back("P " + protocol::HexWord16(address) + " " + protocol::HexWord32(value));
             std::this_thread::sleep_for(kDialMoveInterval);
         }
@@ -180,7 +194,8 @@ int main(int argc, char** argv) {
 
     std::printf("soak: %d status requests and %d dial moves in %.1f s on %s\n", requests + 1, moves,
                 seconds, pedal.terminal.c_str());
-    std::printf("  failed status requests: %d, failed sends: %d\n", failedRequests, failedSends);
+    std::printf("  failed status requests: %d, replies with wrong values: %d, failed sends: %d\n",
+                failedRequests, wrongReplies, failedSends);
     std::printf("  messages sent: %zu, logged by the pedal: %zu, %s\n", sent.size(),
                 received.size(),
                 same ? "identical in order"
@@ -190,7 +205,8 @@ int main(int argc, char** argv) {
                            .c_str());
     std::printf("  VmRSS after warm-up %ld kB, at the end %ld kB (%+.1f %%)\n", warmedUp, atEnd,
                 growth);
-    const bool ok = same && failedRequests == 0 && failedSends == 0 && growth <= 10.0;
+    const bool ok = same && failedRequests == 0 && wrongReplies == 0 && failedSends == 0 &&
+                    growth <= 10.0;
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
     return ok ? 0 : 1;
 }

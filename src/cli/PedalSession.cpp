@@ -73,8 +73,10 @@ std::unique_ptr<PedalSession> PedalSession::Create(CommandContext& context, int&
         return nullptr;
     }
     link::D2xx& driver = *backend.device;
-    return std::unique_ptr<PedalSession>(
+    auto session = std::unique_ptr<PedalSession>(
         new PedalSession(context, std::move(backend.device), driver, std::move(log)));
+    if (choice.kind == link::BackendKind::Serial) session->namedPort_ = choice.serialPort;
+    return session;
 }
 
 // The pedal is given the time it takes for a setting before the line closes under it.
@@ -87,6 +89,12 @@ PedalSession::~PedalSession() {
 std::vector<link::FoundDevice> PedalSession::List() { return link::ListDevices(access_); }
 
 std::optional<int> PedalSession::Open() {
+    if (context_.serial.isEmpty() && !namedPort_.empty()) {
+        // The port the player named is the pedal's: no need to ask the system for its
+        // list (slow on some systems), nor to refuse because other bridges are attached.
+        serial_ = namedPort_;
+        return OpenLink();
+    }
     const auto devices = List();
     if (devices.empty()) return context_.Fail(exitstatus::kNoDevice, NoPedalFoundText());
     if (context_.serial.isEmpty()) {
@@ -108,6 +116,10 @@ std::optional<int> PedalSession::Open() {
                                                 "(see the list command).")
                                      .arg(context_.serial));
     }
+    return OpenLink();
+}
+
+std::optional<int> PedalSession::OpenLink() {
     const link::LinkOpenResult result = link::OpenDeviceLink(transport_, serial_, false);
     if (!result.opened()) return context_.Fail(exitstatus::kNoDevice, ErrorText(*result.error));
     open_ = true;

@@ -49,6 +49,8 @@ class PedalSession {
   private:
     PedalSession(CommandContext& context, std::unique_ptr<link::D2xx> owned, link::D2xx& driver,
                  link::LinkLog log);
+    // Opens the bridge `serial_` names as the link does.
+    std::optional<int> OpenLink();
 
     CommandContext& context_;
     std::unique_ptr<link::D2xx> ownedDevice_;
@@ -56,6 +58,7 @@ class PedalSession {
     link::D2xxAccess access_;
     link::Transport transport_;
     std::string serial_;
+    std::string namedPort_;  // the port --device serial:PORT names, if any
     bool open_ = false;
     bool sent_ = false;
 };

@@ -21,8 +21,8 @@ StatusOutcome RequestStatus(Transport& transport) {
         return Failure(std::move(*sent.error));
     }
 
-    transport.environment().sleep(kStatusReplyPause);
-    ReplyResult reply = transport.ReadReply(protocol::kStatusReplyLength);
+    ReplyResult reply = transport.ReadReply(protocol::kStatusReplyLength, kStatusFirstByteLimit,
+                                            kStatusReplyGrace);
     if (!reply.received()) return Failure(std::move(*reply.error));
     const std::size_t count = reply.numbers.size();
     if (count < protocol::kStatusReplyLength)

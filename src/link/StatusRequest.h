@@ -12,8 +12,13 @@
 
 namespace varkunda::link {
 
-// The pause between the status request and reading its reply.
-inline constexpr std::chrono::milliseconds kStatusReplyPause{200};
+// The status reply is read as it arrives and ends with its last number. For this long
+// after the request a quiet line does not end the read: a pedal may start or pause its
+// reply late (the editor once paused this long before reading at all).
+inline constexpr std::chrono::milliseconds kStatusReplyGrace{200};
+// The longest wait for the reply's first byte, counted from the request: a slow pedal's
+// answer still comes in time.
+inline constexpr std::chrono::milliseconds kStatusFirstByteLimit = kStatusReplyGrace + kFirstByteTimeout;
 
 // The request ends in a reply or in one of these: RequestNotSent, ReadFailed, NoReply,
 // IncompleteReply (with the numbers that came) or UnreadableReply.
@@ -24,8 +29,8 @@ struct StatusOutcome {
     bool ok() const { return reply.has_value(); }
 };
 
-// Asks the linked pedal for its state: PurgeDeviceTX, 02 00 (not logged), the 200 ms
-// pause, then the reply of 102 numbers. Never returns an earlier reply as this one's.
+// Asks the linked pedal for its state: PurgeDeviceTX, 02 00 (not logged), then the reply
+// of 102 numbers, read as it comes. Never returns an earlier reply as this one's.
 // The caller keeps the reply timer off meanwhile and applies the reply.
 StatusOutcome RequestStatus(Transport& transport);
 

@@ -117,7 +117,8 @@ std::optional<LinkError> Transport::WaitForFirstByte(std::chrono::milliseconds l
 // reply is exactly the bytes received, in arrival order.
 std::vector<std::uint8_t> Transport::Drain(std::size_t expectedLines,
                                            std::chrono::milliseconds quietGap,
-                                           bool pauseBetweenReads, const ReadHandler& onRead) {
+                                           bool pauseBetweenReads, const ReadHandler& onRead,
+                                           std::chrono::milliseconds quietEndsFrom) {
     std::vector<std::uint8_t> reply;
     const auto start = environment_.now();
     auto lastBytesAt = start;
@@ -131,22 +132,28 @@ std::vector<std::uint8_t> Transport::Drain(std::size_t expectedLines,
                          access_.DeviceInBuffer.begin() + n);
             lastBytesAt = now;
             if (expectedLines > 0 && protocol::CountReplyLines(reply) >= expectedLines) break;
-        } else if (now - lastBytesAt >= quietGap) {
+        } else if (now - lastBytesAt >= quietGap && now >= quietEndsFrom) {
             break;
         }
         if (now - start >= kReplyTimeLimit || access_.DeviceLoss()) break;
-        if (pauseBetweenReads) environment_.sleep(kDrainPollInterval);
+        // A reply of known length is looked at more often, so the read ends as its last
+        // line comes in.
+        if (pauseBetweenReads)
+            environment_.sleep(expectedLines > 0 ? kFirstBytePollInterval : kDrainPollInterval);
     }
     return reply;
 }
 
 ReplyResult Transport::ReadReply(std::size_t expectedLines,
-                                 std::chrono::milliseconds firstByteTimeout) {
+                                 std::chrono::milliseconds firstByteTimeout,
+                                 std::chrono::milliseconds holdOpen) {
     ReplyResult result;
+    const auto quietEndsFrom = environment_.now() + holdOpen;
     result.error = WaitForFirstByte(firstByteTimeout);
     if (result.error) return result;
     access_.PurgeDeviceTX();
-    const std::vector<std::uint8_t> reply = Drain(expectedLines, kReplyQuietGap, true);
+    const std::vector<std::uint8_t> reply =
+        Drain(expectedLines, kReplyQuietGap, true, {}, quietEndsFrom);
     if (access_.DeviceLoss()) {
         result.error = access_.DeviceLoss();
         result.error->kind = LinkErrorKind::ReadFailed;

@@ -86,10 +86,12 @@ class Transport {
     // Waits for a reply of decimal lines, drains every read in arrival order and
     // decodes it. The drain ends when `expectedLines` lines have arrived (0: unknown),
     // the line stays quiet for kReplyQuietGap, or kReplyTimeLimit passes; a lost device
-    // ends the wait and the drain at once. Logs the decoded numbers; replaces
-    // received_bytes_array only when numbers came.
+    // ends the wait and the drain at once. A quiet line ends it only from `holdOpen`
+    // after the call on, so a reply that pauses early is still read whole. Logs the
+    // decoded numbers; replaces received_bytes_array only when numbers came.
     ReplyResult ReadReply(std::size_t expectedLines = 0,
-                          std::chrono::milliseconds firstByteTimeout = kFirstByteTimeout);
+                          std::chrono::milliseconds firstByteTimeout = kFirstByteTimeout,
+                          std::chrono::milliseconds holdOpen = std::chrono::milliseconds(0));
 
     // Waits for a reply and returns it as text: in bootloader mode the first byte
     // received as two upper-case hex digits ("79" for an acknowledgement), otherwise
@@ -119,8 +121,10 @@ class Transport {
     void WritePieces(SendResult& result, std::size_t pieceSize, const WriteProgress& progress);
     // Nothing when bytes are waiting; otherwise why the wait gave up.
     std::optional<LinkError> WaitForFirstByte(std::chrono::milliseconds limit);
+    // A quiet line ends the drain only from `quietEndsFrom` (on the environment's clock) on.
     std::vector<std::uint8_t> Drain(std::size_t expectedLines, std::chrono::milliseconds quietGap,
-                                    bool pauseBetweenReads, const ReadHandler& onRead = {});
+                                    bool pauseBetweenReads, const ReadHandler& onRead = {},
+                                    std::chrono::milliseconds quietEndsFrom = {});
     void LogDecodedReply(std::size_t count);
     void TakeUnaskedBytes(std::span<const std::uint8_t> bytes);
     void FinishEepromDump();

@@ -63,6 +63,7 @@ struct PedalSimulator::Impl {
         std::optional<std::size_t> splitPiece;
         std::map<std::size_t, std::uint8_t> statusOverrides;
     };
+    std::chrono::milliseconds statusReplyDelay{0};
     // A split reply: how many of its bytes are still to be read, and how many per read.
     struct Split {
         std::size_t left = 0;
@@ -240,7 +241,9 @@ struct PedalSimulator::Impl {
                        " bytes at a time");
             faults.splitPiece.reset();
         }
-        wire.sendToHost(at, pedalLine(), reply.bytes);
+        const bool held = reply.kind == Reply::Kind::Status && statusReplyDelay.count() > 0;
+        if (held) at += statusReplyDelay;
+        wire.sendToHost(at, pedalLine(), reply.bytes, held);
     }
 
     std::size_t write(const std::uint8_t* data, std::size_t count) {
@@ -418,6 +421,10 @@ void PedalSimulator::injectBootloaderFault(const BootloaderFault& fault) {
 
 void PedalSimulator::overrideStatusNumbers(std::map<std::size_t, std::uint8_t> numbers) {
     impl_->faults.statusOverrides = std::move(numbers);
+}
+
+void PedalSimulator::setStatusReplyDelay(std::chrono::milliseconds delay) {
+    impl_->statusReplyDelay = delay;
 }
 
 const std::vector<WireRecord>& PedalSimulator::wireLog() const { return impl_->wireLog; }

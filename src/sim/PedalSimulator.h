@@ -148,6 +148,9 @@ class PedalSimulator {
     // letters, an effect number the editor does not list). Lasts until an empty map or
     // injectFault(Fault::None).
     void overrideStatusNumbers(std::map<std::size_t, std::uint8_t> numbers);
+    // A slow pedal: each status reply leaves this long after the request came in
+    // (0 by default: at once). Lasts until set again.
+    void setStatusReplyDelay(std::chrono::milliseconds delay);
 
     const std::vector<WireRecord>& wireLog() const;
     std::vector<std::uint8_t> hostBytes() const;  // every byte of the wire log, in order

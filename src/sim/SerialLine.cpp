@@ -54,10 +54,12 @@ void SerialLine::dropInFlightToPedal(TimePoint now) {
 }
 
 void SerialLine::sendToHost(TimePoint sentAt, const LineSettings& line,
-                            const std::vector<std::uint8_t>& bytes) {
+                            const std::vector<std::uint8_t>& bytes, bool held) {
     if (!pacing_) {
-        for (std::uint8_t byte : bytes)
-            toHost_.push_back({TimePoint::min(), TimePoint::min(), byte});
+        // Readable times never decrease along the queue.
+        TimePoint at = held ? sentAt : TimePoint::min();
+        if (!toHost_.empty()) at = std::max(at, toHost_.back().readable);
+        for (std::uint8_t byte : bytes) toHost_.push_back({at, at, byte});
         return;
     }
     const auto byteTime = ByteTime(line);

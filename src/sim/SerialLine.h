@@ -40,9 +40,11 @@ class SerialLine {
     std::vector<HostByte> arrivedBy(TimePoint now);
     void dropInFlightToPedal(TimePoint now);
 
-    // `sentAt` is when the pedal starts answering; the line paces by `line`.
+    // `sentAt` is when the pedal starts answering; the line paces by `line`. Unpaced,
+    // the bytes are readable at once unless `held` (a pedal that thinks before it
+    // answers): then from `sentAt` on.
     void sendToHost(TimePoint sentAt, const LineSettings& line,
-                    const std::vector<std::uint8_t>& bytes);
+                    const std::vector<std::uint8_t>& bytes, bool held = false);
     std::size_t readableBy(TimePoint now) const;
     std::size_t read(TimePoint now, std::uint8_t* out, std::size_t max);
     // Drops what the host could read and what the bridge holds: all that has crossed

@@ -28,7 +28,7 @@ const QString kLost =
 const QString kNoStatusAnswer = "The pedal did not answer the status request in time.";
 const QString kUploadFailed = "Upload Failed";
 using varkunda::link::kBypassBeforeImagePause;
-constexpr auto kStatusWait = varkunda::link::kStatusReplyPause + varkunda::link::kReplyTimeLimit;
+constexpr auto kStatusWait = varkunda::link::kStatusReplyGrace + varkunda::link::kReplyTimeLimit;
 constexpr auto kUploadWait = kBypassBeforeImagePause + varkunda::link::kUploadAnswerTimeout;
 constexpr auto kDumpWait = varkunda::link::kEepromDumpTimeLimit;
 

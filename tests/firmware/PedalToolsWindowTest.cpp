@@ -75,6 +75,7 @@ TEST_F(EraseSettings, EraseUntickedErasesThenReadsThePedalAgain) {
     editor.pedal().state().parameters[15] = 0x00123400;
     editor.button("Request")->click();
     ASSERT_EQ(editor.effects().parameters().value(15), 0x00123400u);
+    editor.editor.linkEnvironment.advance(std::chrono::seconds(1));  // the player reads first
     editor.clearWire();
     editor.markConsole();
     pauses.clear();
@@ -89,10 +90,9 @@ TEST_F(EraseSettings, EraseUntickedErasesThenReadsThePedalAgain) {
     ASSERT_FALSE(console.isEmpty());
     EXPECT_EQ(console.count("erase message: 0B50000000"), 1);
     EXPECT_EQ(console.filter("Backup saved: ").size(), 1) << console.join('\n').toStdString();
-    ASSERT_GE(pauses.size(), 2u);
-    EXPECT_EQ(std::vector(pauses.end() - 2, pauses.end()),
-              (std::vector<std::chrono::milliseconds>{100ms, 200ms}))
-        << "the pause after the erase, then the status request's";
+    ASSERT_FALSE(pauses.empty());
+    EXPECT_EQ(pauses.back(), 100ms)
+        << "the pause after the erase is the last: the status request reads its reply as it comes";
     EXPECT_TRUE(presetFiles().isEmpty());
     EXPECT_TRUE(dialogs().messages.isEmpty());
     EXPECT_EQ(editor.pedal().eeprom(0x50), Bytes(varkunda::protocol::kEepromSize, 0xFF));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <deque>
 #include <functional>
 
@@ -15,6 +17,7 @@ namespace {
 // took ownership of the port object.
 struct PortScript {
     std::string openedName;
+    std::vector<std::string> missing;           // names whose open finds nothing
     PortProblem failOpen = PortProblem::None;  // why the open fails, if it does
     std::optional<PortHolder> holder;          // who holds the port when it is busy
     bool unplugged = false;  // every call fails, the port's error shows the sign below
@@ -38,6 +41,10 @@ class ScriptedPort final : public SerialPortIo {
 
     bool open(const std::string& portName) override {
         s_->openedName = portName;
+        if (std::find(s_->missing.begin(), s_->missing.end(), portName) != s_->missing.end()) {
+            error_ = {PortProblem::NotFound, "No such file or directory"};
+            return false;
+        }
         if (s_->failOpen == PortProblem::PermissionDenied)
             error_ = {s_->failOpen, "Permission denied"};
         if (s_->failOpen == PortProblem::NotFound)
@@ -111,7 +118,12 @@ class ScriptedSystem final : public SerialPortSystem {
     std::vector<SerialPortEntry> unlisted;  // describable by name only
     std::shared_ptr<PortScript> script = std::make_shared<PortScript>();
 
-    std::vector<SerialPortEntry> availablePorts() override { return ports; }
+    int listings = 0;  // how often the system was asked for its list
+
+    std::vector<SerialPortEntry> availablePorts() override {
+        ++listings;
+        return ports;
+    }
     SerialPortEntry describePort(const std::string& portName) override {
         for (const auto& entry : ports)
             if (entry.portName == portName) return entry;
@@ -393,6 +405,39 @@ TEST_F(SerialPortD2xxTest, APedalBackOnAnotherPortIsFoundThere) {
     const FtHandle second = Open("VK0001");
     EXPECT_EQ(script->openedName, "/dev/ttyUSB3");
     EXPECT_EQ(backend->getQueueStatus(second, queued), ft::OK);
+}
+
+// Asking the system for its list is slow on some systems: a count asks once for the
+// serial numbers, descriptions and the open that follow, and the named port is opened
+// without a list. A bridge moved to another socket since the count is still found.
+TEST_F(SerialPortD2xxTest, OneListPerCountAndNoneForTheNamedPort) {
+    Listed();
+    Open("VK0001");
+    EXPECT_EQ(system->listings, 1);
+
+    Open("/dev/pts/7");
+    EXPECT_EQ(script->openedName, "/dev/pts/7");
+    EXPECT_EQ(system->listings, 1);
+
+    system->ports = {{"/dev/ttyUSB3", "VK0001", "Varkunda TZ5", true}};
+    script->missing = {"/dev/ttyUSB0"};
+    Open("VK0001");
+    EXPECT_EQ(script->openedName, "/dev/ttyUSB3");
+    EXPECT_EQ(system->listings, 2);
+
+    // Gone from every socket: not found, as a fresh list says.
+    system->ports.clear();
+    script->missing = {"/dev/ttyUSB3"};
+    FtHandle handle = 0;
+    EXPECT_EQ(backend->openBySerialNumber("VK0001", handle), ft::DEVICE_NOT_FOUND);
+
+    // Still listed where it was but refused: the open's own reason.
+    system->ports = {{"/dev/ttyUSB3", "VK0001", "Varkunda TZ5", true}};
+    script->missing.clear();
+    script->failOpen = PortProblem::PermissionDenied;
+    EXPECT_EQ(backend->openBySerialNumber("VK0001", handle), ft::DEVICE_NOT_OPENED);
+    ASSERT_TRUE(backend->lastFailure());
+    EXPECT_EQ(backend->lastFailure()->device, "/dev/ttyUSB3");
 }
 
 TEST_F(SerialPortD2xxTest, WritesReportFailuresAndPartialWrites) {

@@ -38,7 +38,8 @@ TEST_F(StatusRequestTest, AnAnsweringPedalGivesItsParsedState) {
     EXPECT_EQ(outcome.reply->EffectNumberText(), "00");
     EXPECT_EQ(outcome.reply->midiChannel, 5);
     EXPECT_EQ(WireBytes(), (std::vector<std::uint8_t>{0x02, 0x00}));
-    EXPECT_GE(environment.totalSlept(), kStatusReplyPause);
+    // Read as it came: no fixed pause before the read.
+    EXPECT_EQ(environment.totalSlept(), 0ms);
     // The request itself is not logged; the decoded reply is.
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(printed[0], "num of bytes received: 102");
@@ -71,7 +72,8 @@ TEST_F(StatusRequestTest, ASilentPedalNeverHandsBackTheEarlierReply) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind, LinkErrorKind::NoReply);
     EXPECT_TRUE(outcome.numbers.empty());
-    EXPECT_LE(environment.now() - before, kStatusReplyPause + kFirstByteTimeout + 10ms);
+    // The request waits out the settle of the one before it, then the first-byte limit.
+    EXPECT_LE(environment.now() - before, kTransmitSettle + kStatusFirstByteLimit + 10ms);
     EXPECT_EQ(WireBytes(), (std::vector<std::uint8_t>{0x02, 0x00, 0x02, 0x00}));
 }
 
@@ -113,7 +115,7 @@ TEST_P(UnplugDuringTheRequest, IsHandedOverOnceAndEndsAtOnce) {
     EXPECT_EQ(lost[0].call, c.foundBy);
     EXPECT_EQ(lost[0].driverStatus, ft::IO_ERROR);
     EXPECT_TRUE(reports.empty());
-    EXPECT_LE(environment.totalSlept(), kStatusReplyPause);
+    EXPECT_LE(environment.totalSlept(), 10ms);
 
     // Nothing further is reported, written or waited for.
     const auto sleptBefore = environment.totalSlept();
@@ -158,6 +160,52 @@ TEST_F(StatusRequestTest, AfterAReplugTheLinkWorksAgain) {
     EXPECT_EQ(WireBytes(), (std::vector<std::uint8_t>{0x02, 0x00}));
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(lost.size(), 1u);
+}
+
+// The pedal on the test's clock: its reply crosses the wire in the time the line takes.
+class TimedStatusRequestTest : public StatusRequestTest {
+  protected:
+    TimedStatusRequestTest() {
+        pedal().setClock([this] {
+            return varkunda::sim::PedalSimulator::Clock::time_point{} + environment.now();
+        });
+    }
+};
+
+// A reply read as it arrives ends with its last number, however late it starts within the
+// first-byte limit; past the limit the pedal has not answered.
+TEST_F(TimedStatusRequestTest, EndsWhenTheReplyIsInAndWaitsForASlowPedal) {
+    struct Case {
+        std::chrono::milliseconds delay;
+        bool paced;
+        bool answered;
+    };
+    for (const Case c : {Case{0ms, true, true}, Case{300ms, false, true},
+                         Case{300ms, true, true}, Case{kStatusFirstByteLimit - 5ms, false, true},
+                         Case{kStatusFirstByteLimit + 50ms, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.delay.count() << " ms, paced " << c.paced);
+        pedal().injectFault(Fault::None);
+        pedal().setPacing(c.paced);
+        pedal().setStatusReplyDelay(c.delay);
+        access.PurgeDeviceRX();
+        const auto before = environment.now();
+
+        const StatusOutcome outcome = RequestStatus(transport);
+
+        const auto took = environment.now() - before;
+        ASSERT_EQ(outcome.ok(), c.answered);
+        if (!c.answered) {
+            EXPECT_EQ(outcome.error->kind, LinkErrorKind::NoReply);
+            EXPECT_LE(took, kStatusFirstByteLimit + 10ms);
+            continue;
+        }
+        EXPECT_EQ(outcome.numbers, pedal().statusNumbers());
+        // The paced reply's 341 bytes take 30 ms on the wire, the bridge's latency
+        // timer 16 ms at most for the last packet: ended within a few ms after that.
+        const auto wire = c.paced ? 30ms + 16ms + 5ms : 0ms;
+        EXPECT_GE(took, c.delay);
+        EXPECT_LE(took, c.delay + wire + 2ms);
+    }
 }
 
 // A pedal with other firmware than the software pedal's own, as the status override makes it.

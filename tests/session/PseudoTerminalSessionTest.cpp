@@ -1,6 +1,6 @@
 // The session against the software pedal's own program on a pseudo-terminal, as a
 // player meets it: the pedal program killed (pulled out), a port another program holds,
-// and a healthy pedal linked after a bootloader that failed.
+// a healthy pedal linked after a bootloader that failed, and a slow pedal.
 #include <gtest/gtest.h>
 
 #ifdef VARKUNDA_PEDAL_SIM_PATH
@@ -99,6 +99,18 @@ TEST_F(OverPseudoTerminal, APortHeldByAnotherProgramIsNamedBusyNotDenied) {
     dialogs().clear();
     link();
     EXPECT_EQ(firmwareLabel(), "Device Firmware: 13");
+}
+
+// The status reply is read as it comes, not after a fixed pause; a pedal that thinks
+// longer before it answers is still waited for, on the real clock.
+TEST_F(OverPseudoTerminal, APedalThatAnswersAfter300MsStillLinks) {
+    PedalSimProcess slow({QStringLiteral("--no-pacing"), QStringLiteral("--status-delay"),
+                          QStringLiteral("300")});
+    start(slow);
+    link();
+    EXPECT_EQ(session().state(), State::Linked);
+    EXPECT_EQ(firmwareLabel(), "Device Firmware: 13");
+    EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(" | ").toStdString();
 }
 
 TEST_F(OverPseudoTerminal, ALegacyLinkToARunningPedalLeavesALineTheNextPedalLinksOn) {

@@ -24,6 +24,8 @@ class Tunings : public EffectsFixture {
   protected:
     Tunings() {
         app.session().requestStatus();
+        // The player turns to the tuning lists a moment later.
+        harness.linkEnvironment.advance(std::chrono::seconds(1));
         clearWrites();
         log.clear();
         dialogs.clear();

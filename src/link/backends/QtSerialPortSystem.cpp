@@ -226,6 +226,8 @@ class QtSerialPortSystem final : public SerialPortSystem {
 
     SerialPortEntry describePort(const std::string& portName) override {
         const QString name = QString::fromStdString(portName);
+        // A pseudo-terminal is never in the system's list, which is slow to ask.
+        if (name.startsWith(QStringLiteral("/dev/pts/"))) return SerialPortEntry{portName, "", "", false};
         for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
             if (info.portName() == name || info.systemLocation() == name) return EntryOf(info);
         SerialPortEntry entry;

@@ -65,13 +65,15 @@ SerialPortD2xx::SerialPortD2xx(std::unique_ptr<SerialPortSystem> system, std::st
 
 std::vector<SerialPortEntry> SerialPortD2xx::ListPorts() {
     std::vector<SerialPortEntry> ports;
+    std::optional<SerialPortEntry> namedListed;
     for (SerialPortEntry& entry : system_->availablePorts()) {
+        if (!namedPort_.empty() && entry.portName == namedPort_) namedListed = entry;
         if (!entry.ftdiBridge || entry.portName == namedPort_) continue;
         if (entry.serialNumber.empty()) entry.serialNumber = entry.portName;
         ports.push_back(std::move(entry));
     }
     if (!namedPort_.empty()) {
-        SerialPortEntry named = system_->describePort(namedPort_);
+        SerialPortEntry named = namedListed ? *namedListed : system_->describePort(namedPort_);
         named.portName = namedPort_;
         named.serialNumber = namedPort_;
         if (named.description.empty()) named.description = kNamedPortDescription;
@@ -96,15 +98,21 @@ FtStatus SerialPortD2xx::PortFailed(const OpenPort& port, FtStatus status) {
     return status;
 }
 
+const std::vector<SerialPortEntry>& SerialPortD2xx::CountedPorts() {
+    if (!counted_) counted_ = ListPorts();
+    return *counted_;
+}
+
 FtStatus SerialPortD2xx::listDeviceCount(std::uint32_t& count) {
     failure_.reset();
-    count = static_cast<std::uint32_t>(ListPorts().size());
+    counted_ = ListPorts();
+    count = static_cast<std::uint32_t>(counted_->size());
     return ft::OK;
 }
 
 FtStatus SerialPortD2xx::listSerialNumber(std::uint32_t index, std::string& serial) {
     failure_.reset();
-    const std::vector<SerialPortEntry> ports = ListPorts();
+    const std::vector<SerialPortEntry>& ports = CountedPorts();
     if (index >= ports.size()) return ft::DEVICE_NOT_FOUND;
     serial = ports[index].serialNumber;
     return ft::OK;
@@ -112,7 +120,7 @@ FtStatus SerialPortD2xx::listSerialNumber(std::uint32_t index, std::string& seri
 
 FtStatus SerialPortD2xx::listDescription(std::uint32_t index, std::string& description) {
     failure_.reset();
-    const std::vector<SerialPortEntry> ports = ListPorts();
+    const std::vector<SerialPortEntry>& ports = CountedPorts();
     if (index >= ports.size()) return ft::DEVICE_NOT_FOUND;
     description = ports[index].description;
     return ft::OK;
@@ -120,15 +128,43 @@ FtStatus SerialPortD2xx::listDescription(std::uint32_t index, std::string& descr
 
 FtStatus SerialPortD2xx::openBySerialNumber(const std::string& serial, FtHandle& handle) {
     failure_.reset();
-    const std::vector<SerialPortEntry> ports = ListPorts();
-    const auto entry = std::find_if(ports.begin(), ports.end(), [&](const SerialPortEntry& port) {
-        return port.serialNumber.substr(0, kOpenSerialLimit) == serial.substr(0, kOpenSerialLimit);
-    });
-    if (serial.empty() || entry == ports.end()) return ft::DEVICE_NOT_FOUND;
+    if (serial.empty()) return ft::DEVICE_NOT_FOUND;
+    const auto same = [&](const std::string& other) {
+        return other.substr(0, kOpenSerialLimit) == serial.substr(0, kOpenSerialLimit);
+    };
+    // The named port is its own serial number: opened without asking for the list.
+    if (!namedPort_.empty() && same(namedPort_)) return OpenPortNamed(namedPort_, handle);
+    const auto find = [&](const std::vector<SerialPortEntry>& ports) -> std::optional<std::string> {
+        for (const SerialPortEntry& port : ports)
+            if (same(port.serialNumber)) return port.portName;
+        return std::nullopt;
+    };
+    // A bridge the last count found is opened where it was found, without asking the
+    // system again. Not found, or not there any more (plugged into another socket since),
+    // the list is asked afresh.
+    const std::optional<std::string> counted = find(CountedPorts());
+    const FtStatus countedStatus =
+        counted ? OpenPortNamed(*counted, handle) : FtStatus{ft::DEVICE_NOT_FOUND};
+    if (countedStatus == ft::OK) return ft::OK;
+    const std::optional<LinkError> countedFailure = failure_;
+    counted_ = ListPorts();
+    const std::optional<std::string> listed = find(*counted_);
+    if (!listed) {
+        failure_.reset();
+        return ft::DEVICE_NOT_FOUND;  // gone from every socket
+    }
+    if (listed == counted) {
+        failure_ = countedFailure;
+        return countedStatus;
+    }
+    return OpenPortNamed(*listed, handle);
+}
 
-    OpenPort port{system_->createPort(), SerialLineConfig{}, entry->portName};
-    if (!port.io->open(entry->portName)) {
-        failure_ = OpenFailure(port.io->error(), entry->portName);
+FtStatus SerialPortD2xx::OpenPortNamed(const std::string& portName, FtHandle& handle) {
+    failure_.reset();
+    OpenPort port{system_->createPort(), SerialLineConfig{}, portName};
+    if (!port.io->open(portName)) {
+        failure_ = OpenFailure(port.io->error(), portName);
         return ft::DEVICE_NOT_OPENED;
     }
     if (!port.io->configure(port.line)) {

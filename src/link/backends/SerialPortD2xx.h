@@ -58,7 +58,13 @@ class SerialPortD2xx final : public D2xx {
         std::string portName;
     };
 
+    // The system's list of ports, asked afresh: slow where the system scans its devices.
     std::vector<SerialPortEntry> ListPorts();
+    // The list as the last count found it (as the driver's device info list), asked
+    // afresh when there is none yet.
+    const std::vector<SerialPortEntry>& CountedPorts();
+    // Opens and sets up one port by its name.
+    FtStatus OpenPortNamed(const std::string& portName, FtHandle& handle);
     // The port behind a handle, forgetting the reason of an earlier failure.
     OpenPort* Find(FtHandle handle);
     // Keeps why a call on an open port failed and gives the status for it.
@@ -66,6 +72,7 @@ class SerialPortD2xx final : public D2xx {
 
     std::unique_ptr<SerialPortSystem> system_;
     std::string namedPort_;
+    std::optional<std::vector<SerialPortEntry>> counted_;
     std::map<FtHandle, OpenPort> open_;
     std::optional<LinkError> failure_;
     FtHandle nextHandle_ = 1;

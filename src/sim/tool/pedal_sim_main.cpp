@@ -51,6 +51,8 @@ const char kUsage[] =
     "  --no-pacing       answer at once instead of at the pace of 115200 baud\n"
     "  --latency-timer MS\n"
     "                    the USB bridge's latency timer, 1 to 255 ms (default 16)\n"
+    "  --status-delay MS answer each status request MS ms late, 0 to 10000, as a\n"
+    "                    slow pedal would (default 0)\n"
     "  --fault NAME[:N]  spoil the pedal's next reply of its kind: garbage,\n"
     "                    short-reply (N numbers), extra-bytes (N more), split-reply\n"
     "                    (N bytes per read), short-dump (N bytes); silence lasts;\n"
@@ -74,6 +76,7 @@ struct Options {
     bool verbose = false;
     bool help = false;
     std::optional<std::string> stateDirectory;
+    std::chrono::milliseconds statusDelay{0};
     std::optional<std::pair<Fault, std::size_t>> fault;
     std::optional<varkunda::sim::BootloaderFault> bootloaderFault;
 };
@@ -156,7 +159,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
         }
         const bool takesValue = name == "--serial" || name == "--firmware" ||
                                 name == "--algorithm" || name == "--effect" ||
-                                name == "--latency-timer" || name == "--fault" || name == "--state";
+                                name == "--latency-timer" || name == "--fault" ||
+                                name == "--state" || name == "--status-delay";
         if (!takesValue) return "unknown option " + name;
         if (!value) {
             if (i + 1 >= argc) return name + " needs a value";
@@ -183,6 +187,12 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
             const auto ms = ParseNumber(*value, 255);
             if (!ms || *ms == 0) return "--latency-timer takes a number from 1 to 255";
             options.latencyTimer = std::chrono::milliseconds(*ms);
+            continue;
+        }
+        if (name == "--status-delay") {
+            const auto ms = ParseNumber(*value, 10000);
+            if (!ms) return "--status-delay takes a number from 0 to 10000";
+            options.statusDelay = std::chrono::milliseconds(*ms);
             continue;
         }
         const unsigned long max = name == "--firmware" ? 255 : name == "--algorithm" ? 9999 : 99;
@@ -320,6 +330,7 @@ int main(int argc, char** argv) {
     }
     if (options.bootloader || kept) pedal.replug(options.bootloader);
     pedal.setLatencyTimer(options.latencyTimer);
+    pedal.setStatusReplyDelay(options.statusDelay);
     if (options.fault) pedal.injectFault(options.fault->first, options.fault->second);
     if (options.bootloaderFault) pedal.injectBootloaderFault(*options.bootloaderFault);
 
