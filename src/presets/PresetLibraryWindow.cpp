@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -204,11 +205,7 @@ void PresetLibraryWindow::createControls() {
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     redo->setShortcutContext(Qt::WindowShortcut);
     addAction(redo);
-    auto* deleteKey = new QAction(this);
-    deleteKey->setShortcut(QKeySequence::Delete);
-    deleteKey->setShortcutContext(Qt::WidgetShortcut);
-    list_->addAction(deleteKey);
-    connect(deleteKey, &QAction::triggered, this, &PresetLibraryWindow::deleteSelected);
+    list_->installEventFilter(this);
 
     auto* compareCaption = new QLabel(QStringLiteral("Compare:"), this);
     sideA_ = new SideButton(QStringLiteral("A"), [this](const QStringList& paths) { compareWith(true, paths); }, this);
@@ -443,6 +440,16 @@ void PresetLibraryWindow::compareWith(bool sideA, const QStringList& relativePat
     }
     history_.compareWithValues(sideA ? EditHistory::Side::A : EditHistory::Side::B, Words(*read.values));
     showDifferences();
+}
+
+// Delete in the list (a name being edited has the keys to itself).
+bool PresetLibraryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        deleteSelected();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PresetLibraryWindow::changeEvent(QEvent* event) {
