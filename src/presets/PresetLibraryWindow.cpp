@@ -283,14 +283,14 @@ void PresetLibraryWindow::createControls() {
 
 void PresetLibraryWindow::connectModel() {
     connect(library_, &PresetLibrary::problem, this, &PresetLibraryWindow::report);
-    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    // A click makes the row current before it selects it: both count.
+    const auto chosenChanged = [this] {
         updateButtons();
         showDifferences();
-    });
-    connect(filter_, &QAbstractItemModel::dataChanged, this, [this] {
-        updateButtons();
-        showDifferences();
-    });
+    };
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, chosenChanged);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, chosenChanged);
+    connect(filter_, &QAbstractItemModel::dataChanged, this, chosenChanged);
     connect(filter_, &QAbstractItemModel::rowsRemoved, this, &PresetLibraryWindow::updateButtons);
     connect(filter_, &QAbstractItemModel::layoutChanged, this, &PresetLibraryWindow::updateButtons);
     connect(&deletions_, &QUndoStack::canUndoChanged, this, &PresetLibraryWindow::updateButtons);

@@ -20,6 +20,7 @@
 #include "app/EditorApplication.h"
 #include "effects/EditHistory.h"
 #include "library/PresetLibrary.h"
+#include "library/PresetLibraryFilter.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetLibraryCommands.h"
 #include "presets/PresetLibraryWindow.h"
@@ -101,7 +102,12 @@ class PresetLibraryWindowTest : public ::testing::Test {
 
 TEST_F(PresetLibraryWindowTest, EnterSendsThePresetAsLoadPresetDoesInOneUndoStep) {
     ASSERT_TRUE(window().isVisible());
-    window().selectPreset("Live/Sound.txt");
+    PresetLibrary& model = window().library();
+    window().selectPreset("Live/Damaged.txt");
+    const QModelIndex sound = window().filter().mapFromSource(model.index(model.rowOf("Live/Sound.txt"), 0));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(sound).center());
+    EXPECT_EQ(window().selectedPreset(), "Live/Sound.txt");
+    EXPECT_TRUE(button("Send")->isEnabled()) << "a click chooses the preset";
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Return);
 
