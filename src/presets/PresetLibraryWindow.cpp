@@ -296,6 +296,7 @@ void PresetLibraryWindow::connectModel() {
     connect(&deletions_, &QUndoStack::canUndoChanged, this, &PresetLibraryWindow::updateButtons);
     // What the pedal plays changes with every edit, reply, link and unlink.
     connect(&history_.stack(), &QUndoStack::indexChanged, this, &PresetLibraryWindow::showDifferences);
+    connect(history_.compareAction(), &QAction::triggered, this, &PresetLibraryWindow::showDifferences);
     connect(&session_, &PedalSession::statusReceived, this, &PresetLibraryWindow::showDifferences);
     connect(&session_, &PedalSession::unlinked, this, &PresetLibraryWindow::showDifferences);
     connect(&session_, &PedalSession::pedalValuesUnavailable, this, &PresetLibraryWindow::showDifferences);

@@ -150,8 +150,11 @@ TEST_F(PresetLibraryWindowTest, APresetDroppedOnBPlaysAgainstTheWindowsSoundAsA)
     EXPECT_EQ(history().sideShown(), EditHistory::Side::B);
     EXPECT_TRUE(editor.effects().windowTitle().endsWith(" [B]"));
 
+    window().selectPreset("Live/Sound.txt");
+    EXPECT_TRUE(differences().isEmpty());
     history().compareAction()->trigger();
     EXPECT_EQ(pedalValues(), factory);
+    EXPECT_FALSE(differences().isEmpty()) << "the view follows the side played";
     history().compareAction()->trigger();
     EXPECT_EQ(pedalValues(), preset_cases::kSound);
     EXPECT_EQ(history().stack().count(), 0) << "a look is no edit";
