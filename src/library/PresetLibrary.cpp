@@ -234,9 +234,17 @@ bool PresetLibrary::setData(const QModelIndex& index, const QVariant& value, int
         return done;
     }
     if (index.column() == NameColumn && role == Qt::EditRole) {
-        const Outcome renamed = rename(relativePath, value.toString());
-        if (!renamed.ok()) emit problem(renamed.error);
-        return renamed.ok();
+        const Outcome outcome = renameFile(relativePath, value.toString());
+        if (!outcome.ok()) {
+            emit problem(outcome.error);
+            return false;
+        }
+        // The view still holds the name's editor: its row goes once the editor is closed.
+        QTimer::singleShot(0, this, [this, relativePath, to = outcome.relativePath] {
+            refresh();
+            emit renamed(relativePath, to);
+        });
+        return true;
     }
     return false;
 }
@@ -270,6 +278,16 @@ bool PresetLibrary::setFavourite(const QString& relativePath, bool favourite, QS
 }
 
 PresetLibrary::Outcome PresetLibrary::rename(const QString& relativePath, const QString& newName) {
+    const Outcome outcome = renameFile(relativePath, newName);
+    if (outcome.ok() && outcome.relativePath != relativePath) {
+        refresh();
+        emit renamed(relativePath, outcome.relativePath);
+    }
+    return outcome;
+}
+
+PresetLibrary::Outcome PresetLibrary::renameFile(const QString& relativePath,
+                                                 const QString& newName) {
     QString fileName = newName.trimmed();
     if (!fileName.endsWith(kSuffix, Qt::CaseInsensitive)) fileName += kSuffix;
     if (const QString refusal = NameRefusal(fileName); !refusal.isEmpty()) return {{}, refusal};
@@ -289,7 +307,6 @@ PresetLibrary::Outcome PresetLibrary::rename(const QString& relativePath, const 
                         .arg(QDir::toNativeSeparators(source.filePath()), file.errorString())};
     QString error;
     if (!index_.rename(relativePath, targetRelative, &error)) emit problem(error);
-    refresh();
     return {targetRelative, {}};
 }
 

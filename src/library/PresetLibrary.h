@@ -112,8 +112,12 @@ public:
 signals:
     // An edit in a view failed (a rename, a favourite); `text` says why.
     void problem(const QString& text);
+    // A file was renamed (its row is a new one).
+    void renamed(const QString& from, const QString& to);
 
 private:
+    // Renames the file and moves its favourite; the rows are not read again.
+    Outcome renameFile(const QString& relativePath, const QString& newName);
     PresetEntry readEntry(const QString& relativePath) const;
     std::vector<PresetEntry> scan() const;
     void watchFolders();

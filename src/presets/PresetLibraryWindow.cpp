@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUndoCommand>
@@ -283,6 +284,10 @@ void PresetLibraryWindow::createControls() {
 
 void PresetLibraryWindow::connectModel() {
     connect(library_, &PresetLibrary::problem, this, &PresetLibraryWindow::report);
+    // Chosen again once the name's editor has closed.
+    connect(library_, &PresetLibrary::renamed, this, [this](const QString&, const QString& to) {
+        QTimer::singleShot(0, this, [this, to] { selectPreset(to); });
+    });
     // A click makes the row current before it selects it: both count.
     const auto chosenChanged = [this] {
         updateButtons();
@@ -304,11 +309,9 @@ void PresetLibraryWindow::connectModel() {
         connect(action, &QAction::changed, this, &PresetLibraryWindow::updateButtons);
 }
 
+// The row the list's focus is on: a keyboard reaches it without selecting it.
 QString PresetLibraryWindow::selectedPreset() const {
-    const QModelIndex current = list_->currentIndex();
-    if (!current.isValid() || !list_->selectionModel()->isRowSelected(current.row(), current.parent()))
-        return {};
-    return current.data(PresetLibrary::RelativePathRole).toString();
+    return list_->currentIndex().data(PresetLibrary::RelativePathRole).toString();
 }
 
 void PresetLibraryWindow::selectPreset(const QString& relativePath) {

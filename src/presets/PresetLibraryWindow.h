@@ -40,7 +40,8 @@ public:
     library::PresetLibrary& library() { return *library_; }
     library::PresetLibraryFilter& filter() { return *filter_; }
 
-    // The preset chosen in the list, by its path relative to the preset folder.
+    // The preset chosen in the list (its current row), by its path relative to the preset
+    // folder.
     QString selectedPreset() const;
     void selectPreset(const QString& relativePath);
 

@@ -209,8 +209,8 @@ TEST_F(Library, RenameRefusesNamesThatCannotBeAndNamesTaken) {
     EXPECT_FALSE(library.setData(name, "Crunch", Qt::EditRole));
     EXPECT_EQ(problems.size(), 1);
     EXPECT_TRUE(library.setData(name, "  Glass  ", Qt::EditRole));
-    EXPECT_TRUE(library.entry("Live/Glass.txt"));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath("Live/Clean.txt")));
+    QTRY_VERIFY_WITH_TIMEOUT(library.entry("Live/Glass.txt"), 5000);  // once the view's editor closed
     EXPECT_EQ(library.rename("Live/Glass.txt", "Glass.txt").relativePath, "Live/Glass.txt");
 }
 

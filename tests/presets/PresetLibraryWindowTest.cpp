@@ -233,6 +233,29 @@ TEST_F(PresetLibraryWindowTest, NewFromPedalSavesWhatThePedalHoldsBesideTheChose
     EXPECT_EQ(window().selectedPreset(), "Live/New preset.txt");
 }
 
+// A row the focus is on counts as chosen, unselected as it may be after Tab; F2 renames
+// it and the renamed preset stays chosen.
+TEST_F(PresetLibraryWindowTest, TheKeyboardChoosesAndRenames) {
+    PresetLibrary& model = window().library();
+    const QModelIndex sound =
+        window().filter().mapFromSource(model.index(model.rowOf("Live/Sound.txt"), 0));
+    list()->selectionModel()->setCurrentIndex(sound, QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(window().selectedPreset(), "Live/Sound.txt");
+    EXPECT_TRUE(button("Send")->isEnabled());
+
+    list()->setFocus();
+    window().renameSelected();
+    auto* name = list()->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "Sound");
+    name->setText("Glass");
+    QTest::keyClick(name, Qt::Key_Return);  // the view takes the name after the key
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("Live/Glass.txt")), 5000);
+    EXPECT_FALSE(QFileInfo::exists(path("Live/Sound.txt")));
+    EXPECT_EQ(dialogs().messages, QStringList{});
+    QTRY_COMPARE_WITH_TIMEOUT(window().selectedPreset(), QString("Live/Glass.txt"), 5000);
+}
+
 TEST_F(PresetLibraryWindowTest, EveryControlHasANameAScreenReaderSays) {
     for (QWidget* widget : window().findChildren<QWidget*>()) {
         if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisible() ||
