@@ -133,6 +133,12 @@ TEST_F(Library, SearchFindsEveryWordInNameOrFolderWithoutRegardToCase) {
 
 TEST_F(Library, FavouritesAreKeptInTheIndexFollowRenamesAndLeaveThePresetsAlone) {
     const QByteArray before = read(QDir(folder()).filePath("Live/Clean.txt"));
+    QDir().mkpath(QFileInfo(indexPath()).path());
+    {
+        QFile index(indexPath());
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(R"({"version": 1, "favourites": [], "columns": {"name": 200}})");
+    }
     {
         PresetLibrary library(folder(), indexPath());
         QString error;
@@ -148,6 +154,7 @@ TEST_F(Library, FavouritesAreKeptInTheIndexFollowRenamesAndLeaveThePresetsAlone)
     EXPECT_EQ(index.value("version").toInt(), 1);
     EXPECT_EQ(index.value("favourites").toArray(),
               QJsonArray({"Live/Sparkle.txt", "Song.txt"}));
+    EXPECT_EQ(index.value("columns").toObject().value("name").toInt(), 200) << "kept as it was";
 
     PresetLibrary again(folder(), indexPath());
     EXPECT_TRUE(again.entry("Live/Sparkle.txt")->favourite);
