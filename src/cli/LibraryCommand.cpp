@@ -53,9 +53,9 @@ int PresetsCommand(CommandContext& context, const QStringList& arguments) {
         return *end;
     const QString presetFolder = parser.isSet(folder) ? parser.value(folder) : EditorPresetFolder();
     if (!QFileInfo(presetFolder).isDir())
-        return context.Fail(exitstatus::kBadInputFile,
-                            QStringLiteral("No preset folder at %1.")
-                                .arg(QDir::toNativeSeparators(presetFolder)));
+        return context.Fail(
+            exitstatus::kBadInputFile,
+            QStringLiteral("No preset folder at %1.").arg(QDir::toNativeSeparators(presetFolder)));
     library::PresetLibrary presets(
         presetFolder,
         QDir(AppDataFolder()).filePath(QString::fromLatin1(library::FavouriteIndex::kFileName)));

@@ -66,7 +66,8 @@ void FavouriteIndex::load() {
     file.close();
     const QFileInfo info(path_);
     const QString aside = filewrite::UnusedFilePath(
-        info.path(), info.completeBaseName() + QStringLiteral(" unreadable"), QStringLiteral(".json"));
+        info.path(), info.completeBaseName() + QStringLiteral(" unreadable"),
+        QStringLiteral(".json"));
     const bool moved = QFile::rename(path_, aside);
     problem_ = QStringLiteral("The favourites list %1 could not be read (%2)")
                    .arg(QDir::toNativeSeparators(path_), reason) +
@@ -108,9 +109,10 @@ bool FavouriteIndex::write(const QSet<QString>& favourites, QString* error) {
     if (!QDir().mkpath(QFileInfo(path_).path()) ||
         !filewrite::ReplaceFile(path_, QJsonDocument(object).toJson(), &reason)) {
         if (error)
-            *error = QStringLiteral("The favourites list %1 could not be written: %2")
-                         .arg(QDir::toNativeSeparators(path_),
-                              reason.isEmpty() ? QStringLiteral("its folder cannot be made") : reason);
+            *error =
+                QStringLiteral("The favourites list %1 could not be written: %2")
+                    .arg(QDir::toNativeSeparators(path_),
+                         reason.isEmpty() ? QStringLiteral("its folder cannot be made") : reason);
         return false;
     }
     favourites_ = favourites;

@@ -11,7 +11,7 @@ namespace library {
 //   {"version": 1, "favourites": ["Live/Song.txt", "Clean.txt"]}
 // Keys the editor does not know are kept when it writes the file again.
 class FavouriteIndex {
-public:
+  public:
     static constexpr auto kFileName = "library.json";
 
     explicit FavouriteIndex(QString path);
@@ -30,7 +30,7 @@ public:
 
     const QString& path() const { return path_; }
 
-private:
+  private:
     bool write(const QSet<QString>& favourites, QString* error);
 
     QString path_;

@@ -48,14 +48,15 @@ void ForgetTrashRecord(const QString& pathInTrash) {
     const QFileInfo file(pathInTrash);
     QDir trash = file.dir();
     if (trash.dirName() != QStringLiteral("files") || !trash.cdUp()) return;
-    QFile::remove(trash.filePath(QStringLiteral("info/") + file.fileName() +
-                                 QStringLiteral(".trashinfo")));
+    QFile::remove(
+        trash.filePath(QStringLiteral("info/") + file.fileName() + QStringLiteral(".trashinfo")));
 }
 
 QString NameRefusal(const QString& fileName) {
     const QString stem = fileName.left(fileName.size() - kSuffix.size()).trimmed();
     if (stem.isEmpty()) return QStringLiteral("A preset needs a name.");
-    if (fileName.startsWith(u'.')) return QStringLiteral("A preset's name cannot begin with a dot.");
+    if (fileName.startsWith(u'.'))
+        return QStringLiteral("A preset's name cannot begin with a dot.");
     for (const QChar c : fileName)
         if (kForbiddenInNames.contains(c) || c.unicode() < 0x20)
             return QStringLiteral("A preset's name cannot hold any of / \\ : * ? \" < > |.");
@@ -177,7 +178,8 @@ QVariant PresetLibrary::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             if (column == NameColumn) return e.name;
             if (column == FolderColumn) return e.folder;
-            if (column == DateColumn) return e.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+            if (column == DateColumn)
+                return e.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
             return {};
         case Qt::EditRole:
             return column == NameColumn ? QVariant(e.name) : QVariant();
@@ -207,11 +209,16 @@ QVariant PresetLibrary::data(const QModelIndex& index, int role) const {
 QVariant PresetLibrary::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-        case NameColumn: return QStringLiteral("Name");
-        case FolderColumn: return QStringLiteral("Folder");
-        case DateColumn: return QStringLiteral("Date");
-        case FavouriteColumn: return QStringLiteral("Favourite");
-        default: return {};
+        case NameColumn:
+            return QStringLiteral("Name");
+        case FolderColumn:
+            return QStringLiteral("Folder");
+        case DateColumn:
+            return QStringLiteral("Date");
+        case FavouriteColumn:
+            return QStringLiteral("Favourite");
+        default:
+            return {};
     }
 }
 
@@ -298,13 +305,15 @@ PresetLibrary::Outcome PresetLibrary::renameFile(const QString& relativePath,
     const bool sameFileOtherCase =
         QString::compare(targetRelative, relativePath, Qt::CaseInsensitive) == 0;
     if (QFileInfo::exists(target) && !sameFileOtherCase)
-        return {{}, QStringLiteral("There is already a preset named \"%1\" in %2.")
-                        .arg(fileName.left(fileName.size() - kSuffix.size()),
-                             QDir::toNativeSeparators(source.path()))};
+        return {{},
+                QStringLiteral("There is already a preset named \"%1\" in %2.")
+                    .arg(fileName.left(fileName.size() - kSuffix.size()),
+                         QDir::toNativeSeparators(source.path()))};
     QFile file(source.filePath());
     if (!file.rename(target))
-        return {{}, QStringLiteral("%1 could not be renamed: %2")
-                        .arg(QDir::toNativeSeparators(source.filePath()), file.errorString())};
+        return {{},
+                QStringLiteral("%1 could not be renamed: %2")
+                    .arg(QDir::toNativeSeparators(source.filePath()), file.errorString())};
     QString error;
     if (!index_.rename(relativePath, targetRelative, &error)) emit problem(error);
     return {targetRelative, {}};
@@ -313,13 +322,14 @@ PresetLibrary::Outcome PresetLibrary::renameFile(const QString& relativePath,
 PresetLibrary::Outcome PresetLibrary::duplicate(const QString& relativePath) {
     const QFileInfo source(filePath(relativePath));
     const QString target = filewrite::UnusedFilePath(
-        source.path(), source.fileName().left(source.fileName().size() - kSuffix.size()) +
-                           QStringLiteral(" copy"),
+        source.path(),
+        source.fileName().left(source.fileName().size() - kSuffix.size()) + QStringLiteral(" copy"),
         kSuffix);
     QFile file(source.filePath());
     if (!file.copy(target))
-        return {{}, QStringLiteral("%1 could not be copied: %2")
-                        .arg(QDir::toNativeSeparators(source.filePath()), file.errorString())};
+        return {{},
+                QStringLiteral("%1 could not be copied: %2")
+                    .arg(QDir::toNativeSeparators(source.filePath()), file.errorString())};
     refresh();
     return {relativeTo(target), {}};
 }
@@ -329,13 +339,13 @@ PresetLibrary::Outcome PresetLibrary::create(const QString& relativeFolder,
     const QString folder = QDir(presetFolder_).filePath(relativeFolder);
     if (!QDir().mkpath(folder))
         return {{}, QStringLiteral("Error creating folder: ") + QDir::toNativeSeparators(folder)};
-    const QString target =
-        filewrite::UnusedFilePath(folder, QStringLiteral("New preset"), kSuffix);
+    const QString target = filewrite::UnusedFilePath(folder, QStringLiteral("New preset"), kSuffix);
     QString error;
     if (!filewrite::CreateNewFile(
             target, QByteArray::fromStdString(varkunda::protocol::PresetFileBytes(values)), &error))
-        return {{}, QStringLiteral("Error saving file: ") + QDir::toNativeSeparators(target) +
-                        QStringLiteral(": ") + error};
+        return {{},
+                QStringLiteral("Error saving file: ") + QDir::toNativeSeparators(target) +
+                    QStringLiteral(": ") + error};
     refresh();
     return {relativeTo(target), {}};
 }
@@ -362,15 +372,18 @@ std::optional<PresetLibrary::Trashed> PresetLibrary::moveToTrash(const QString& 
 PresetLibrary::Outcome PresetLibrary::restore(const Trashed& trashed) {
     QFileInfo target(filePath(trashed.relativePath));
     if (!QDir().mkpath(target.path()))
-        return {{}, QStringLiteral("Error creating folder: ") + QDir::toNativeSeparators(target.path())};
+        return {
+            {},
+            QStringLiteral("Error creating folder: ") + QDir::toNativeSeparators(target.path())};
     if (target.exists())
         target.setFile(filewrite::UnusedFilePath(
             target.path(), target.fileName().left(target.fileName().size() - kSuffix.size()),
             target.fileName().right(kSuffix.size())));
     QFile file(trashed.pathInTrash);
     if (!file.rename(target.filePath()))
-        return {{}, QStringLiteral("%1 could not be put back from the trash: %2")
-                        .arg(QDir::toNativeSeparators(target.filePath()), file.errorString())};
+        return {{},
+                QStringLiteral("%1 could not be put back from the trash: %2")
+                    .arg(QDir::toNativeSeparators(target.filePath()), file.errorString())};
     ForgetTrashRecord(trashed.pathInTrash);
     const QString relativePath = relativeTo(target.filePath());
     refresh();

@@ -35,7 +35,7 @@ struct PresetEntry {
 class PresetLibrary : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     enum Column { NameColumn, FolderColumn, DateColumn, FavouriteColumn, ColumnCount };
     enum Role {
         RelativePathRole = Qt::UserRole + 1,
@@ -109,13 +109,13 @@ public:
     static constexpr auto kMimeType = "application/x-varkunda-preset-paths";
     static QStringList DraggedPaths(const QMimeData* mime);
 
-signals:
+  signals:
     // An edit in a view failed (a rename, a favourite); `text` says why.
     void problem(const QString& text);
     // A file was renamed (its row is a new one).
     void renamed(const QString& from, const QString& to);
 
-private:
+  private:
     // Renames the file and moves its favourite; the rows are not read again.
     Outcome renameFile(const QString& relativePath, const QString& newName);
     PresetEntry readEntry(const QString& relativePath) const;

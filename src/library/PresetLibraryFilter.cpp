@@ -20,7 +20,8 @@ void PresetLibraryFilter::setFavouritesOnly(bool only) {
 }
 
 bool PresetLibraryFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    const QModelIndex name = sourceModel()->index(sourceRow, PresetLibrary::NameColumn, sourceParent);
+    const QModelIndex name =
+        sourceModel()->index(sourceRow, PresetLibrary::NameColumn, sourceParent);
     if (favouritesOnly_) {
         const QModelIndex favourite =
             sourceModel()->index(sourceRow, PresetLibrary::FavouriteColumn, sourceParent);

@@ -11,17 +11,17 @@ namespace library {
 class PresetLibraryFilter : public QSortFilterProxyModel {
     Q_OBJECT
 
-public:
+  public:
     explicit PresetLibraryFilter(QObject* parent = nullptr);
 
     void setSearchText(const QString& text);
     void setFavouritesOnly(bool only);
     bool favouritesOnly() const { return favouritesOnly_; }
 
-protected:
+  protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
-private:
+  private:
     QStringList words_;
     bool favouritesOnly_ = false;
 };

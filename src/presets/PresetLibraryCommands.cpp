@@ -32,7 +32,7 @@ void PresetLibraryCommands::openLibrary() {
 
 PresetLibraryWindow& PresetLibraryCommands::window() {
     if (!window_)
-        window_ = std::make_unique<PresetLibraryWindow>(context_, session_, effects_, history_,
-                                                        presets_);
+        window_ =
+            std::make_unique<PresetLibraryWindow>(context_, session_, effects_, history_, presets_);
     return *window_;
 }

@@ -17,7 +17,7 @@ struct EditorContext;
 class PresetLibraryCommands : public QObject, public FeatureCommands {
     Q_OBJECT
 
-public:
+  public:
     PresetLibraryCommands(EditorContext& context, PedalSession& session, EffectSettings& effects,
                           EditHistory& history, PresetCommands& presets, QObject* parent = nullptr);
     ~PresetLibraryCommands() override;
@@ -28,7 +28,7 @@ public:
     // The window, made when missing.
     PresetLibraryWindow& window();
 
-private:
+  private:
     EditorContext& context_;
     PedalSession& session_;
     EffectSettings& effects_;

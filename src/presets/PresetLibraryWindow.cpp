@@ -43,10 +43,10 @@ constexpr QSize kWindowSize(780, 560);
 
 // Files that are not presets are drawn greyed; their tooltip says why.
 class BrokenGreyed : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
+  protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         if (!index.data(PresetLibrary::BrokenRole).toBool()) return;
@@ -59,14 +59,14 @@ protected:
 // "A" and "B": a preset dropped on one becomes that side of the comparison; pressing
 // one does the same with the chosen preset.
 class SideButton : public QPushButton {
-public:
+  public:
     SideButton(const QString& side, std::function<void(const QStringList&)> dropped,
                QWidget* parent)
         : QPushButton(side, parent), dropped_(std::move(dropped)) {
         setAcceptDrops(true);
     }
 
-protected:
+  protected:
     void dragEnterEvent(QDragEnterEvent* event) override {
         if (isEnabled() && !PresetLibrary::DraggedPaths(event->mimeData()).isEmpty())
             event->acceptProposedAction();
@@ -78,7 +78,7 @@ protected:
         dropped_(paths);
     }
 
-private:
+  private:
     std::function<void(const QStringList&)> dropped_;
 };
 
@@ -101,7 +101,7 @@ std::vector<std::uint32_t> Words(const std::vector<varkunda::protocol::PresetVal
 // A preset moved to the trash; undone, it comes back. Pushed after the move, so its
 // first redo does nothing.
 class PresetLibraryWindow::DeleteStep : public QUndoCommand {
-public:
+  public:
     DeleteStep(PresetLibraryWindow& window, PresetLibrary::Trashed trashed)
         : QUndoCommand(QStringLiteral("Delete ") + trashed.relativePath),
           window_(window),
@@ -125,7 +125,7 @@ public:
             window_.report(error);
     }
 
-private:
+  private:
     PresetLibraryWindow& window_;
     PresetLibrary::Trashed trashed_;
     bool first_ = true;
@@ -144,10 +144,11 @@ PresetLibraryWindow::PresetLibraryWindow(EditorContext& context, PedalSession& s
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(kWindowSize);
     presets::MakeFolder(context_);
-    library_ = new PresetLibrary(presets::FolderPath(context_.folders),
-                                 QDir(context_.folders.appData())
-                                     .filePath(QString::fromLatin1(library::FavouriteIndex::kFileName)),
-                                 this);
+    library_ =
+        new PresetLibrary(presets::FolderPath(context_.folders),
+                          QDir(context_.folders.appData())
+                              .filePath(QString::fromLatin1(library::FavouriteIndex::kFileName)),
+                          this);
     filter_ = new library::PresetLibraryFilter(this);
     filter_->setSourceModel(library_);
     createControls();
@@ -190,14 +191,23 @@ void PresetLibraryWindow::createControls() {
     list_->setColumnWidth(PresetLibrary::FolderColumn, 170);
     list_->setColumnWidth(PresetLibrary::DateColumn, 130);
 
-    send_ = Button(QStringLiteral("&Send"), QStringLiteral("Sends the preset to the pedal, as Load Preset does"), this);
-    favourite_ = Button(QStringLiteral("Fa&vourite"), QStringLiteral("Marks the preset as a favourite, or no longer"), this);
+    send_ = Button(QStringLiteral("&Send"),
+                   QStringLiteral("Sends the preset to the pedal, as Load Preset does"), this);
+    favourite_ = Button(QStringLiteral("Fa&vourite"),
+                        QStringLiteral("Marks the preset as a favourite, or no longer"), this);
     favourite_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     rename_ = Button(QStringLiteral("&Rename"), QStringLiteral("Renames the preset's file"), this);
-    duplicate_ = Button(QStringLiteral("D&uplicate"), QStringLiteral("Copies the preset's file beside it"), this);
-    newFromPedal_ = Button(QStringLiteral("&New from Pedal"), QStringLiteral("Saves the pedal's current values as a new preset in the chosen preset's folder"), this);
-    delete_ = Button(QStringLiteral("&Delete"), QStringLiteral("Moves the preset's file to the trash"), this);
-    undoDelete_ = Button(QStringLiteral("Undo Delete"), QStringLiteral("Puts the preset deleted last back"), this);
+    duplicate_ = Button(QStringLiteral("D&uplicate"),
+                        QStringLiteral("Copies the preset's file beside it"), this);
+    newFromPedal_ = Button(
+        QStringLiteral("&New from Pedal"),
+        QStringLiteral(
+            "Saves the pedal's current values as a new preset in the chosen preset's folder"),
+        this);
+    delete_ = Button(QStringLiteral("&Delete"),
+                     QStringLiteral("Moves the preset's file to the trash"), this);
+    undoDelete_ = Button(QStringLiteral("Undo Delete"),
+                         QStringLiteral("Puts the preset deleted last back"), this);
     auto* undo = deletions_.createUndoAction(this);
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     undo->setShortcutContext(Qt::WindowShortcut);
@@ -209,13 +219,15 @@ void PresetLibraryWindow::createControls() {
     list_->installEventFilter(this);
 
     auto* compareCaption = new QLabel(QStringLiteral("Compare:"), this);
-    sideA_ = new SideButton(QStringLiteral("A"), [this](const QStringList& paths) { compareWith(true, paths); }, this);
+    sideA_ = new SideButton(
+        QStringLiteral("A"), [this](const QStringList& paths) { compareWith(true, paths); }, this);
     sideA_->setObjectName(QStringLiteral("sideA"));
     sideA_->setAccessibleName(QStringLiteral("Compare as A"));
     sideA_->setAccessibleDescription(QStringLiteral(
         "Drop a preset here, or press with a preset chosen, to keep it as side A of Compare A/B"));
     sideA_->setToolTip(sideA_->accessibleDescription());
-    sideB_ = new SideButton(QStringLiteral("B"), [this](const QStringList& paths) { compareWith(false, paths); }, this);
+    sideB_ = new SideButton(
+        QStringLiteral("B"), [this](const QStringList& paths) { compareWith(false, paths); }, this);
     sideB_->setObjectName(QStringLiteral("sideB"));
     sideB_->setAccessibleName(QStringLiteral("Compare as B"));
     sideB_->setAccessibleDescription(QStringLiteral(
@@ -229,7 +241,8 @@ void PresetLibraryWindow::createControls() {
     differences_ = new QTreeWidget(this);
     differences_->setObjectName(QStringLiteral("differences"));
     differences_->setAccessibleName(QStringLiteral("Differs from the pedal"));
-    differences_->setHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Preset"), QStringLiteral("Pedal")});
+    differences_->setHeaderLabels(
+        {QStringLiteral("Parameter"), QStringLiteral("Preset"), QStringLiteral("Pedal")});
     differences_->setRootIsDecorated(false);
     differences_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     differences_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -268,8 +281,10 @@ void PresetLibraryWindow::createControls() {
     layout->addWidget(differencesCaption_);
     layout->addWidget(differences_, 2);
 
-    connect(search_, &QLineEdit::textChanged, filter_, &library::PresetLibraryFilter::setSearchText);
-    connect(favouritesOnly_, &QCheckBox::toggled, filter_, &library::PresetLibraryFilter::setFavouritesOnly);
+    connect(search_, &QLineEdit::textChanged, filter_,
+            &library::PresetLibraryFilter::setSearchText);
+    connect(favouritesOnly_, &QCheckBox::toggled, filter_,
+            &library::PresetLibraryFilter::setFavouritesOnly);
     connect(list_, &QTreeView::activated, this, &PresetLibraryWindow::sendSelected);
     connect(send_, &QPushButton::clicked, this, &PresetLibraryWindow::sendSelected);
     connect(favourite_, &QPushButton::clicked, this, &PresetLibraryWindow::toggleFavourite);
@@ -278,8 +293,10 @@ void PresetLibraryWindow::createControls() {
     connect(newFromPedal_, &QPushButton::clicked, this, &PresetLibraryWindow::newFromPedal);
     connect(delete_, &QPushButton::clicked, this, &PresetLibraryWindow::deleteSelected);
     connect(undoDelete_, &QPushButton::clicked, &deletions_, &QUndoStack::undo);
-    connect(sideA_, &QAbstractButton::clicked, this, [this] { compareWith(true, {selectedPreset()}); });
-    connect(sideB_, &QAbstractButton::clicked, this, [this] { compareWith(false, {selectedPreset()}); });
+    connect(sideA_, &QAbstractButton::clicked, this,
+            [this] { compareWith(true, {selectedPreset()}); });
+    connect(sideB_, &QAbstractButton::clicked, this,
+            [this] { compareWith(false, {selectedPreset()}); });
 }
 
 void PresetLibraryWindow::connectModel() {
@@ -300,11 +317,14 @@ void PresetLibraryWindow::connectModel() {
     connect(filter_, &QAbstractItemModel::layoutChanged, this, &PresetLibraryWindow::updateButtons);
     connect(&deletions_, &QUndoStack::canUndoChanged, this, &PresetLibraryWindow::updateButtons);
     // What the pedal plays changes with every edit, reply, link and unlink.
-    connect(&history_.stack(), &QUndoStack::indexChanged, this, &PresetLibraryWindow::showDifferences);
-    connect(history_.compareAction(), &QAction::triggered, this, &PresetLibraryWindow::showDifferences);
+    connect(&history_.stack(), &QUndoStack::indexChanged, this,
+            &PresetLibraryWindow::showDifferences);
+    connect(history_.compareAction(), &QAction::triggered, this,
+            &PresetLibraryWindow::showDifferences);
     connect(&session_, &PedalSession::statusReceived, this, &PresetLibraryWindow::showDifferences);
     connect(&session_, &PedalSession::unlinked, this, &PresetLibraryWindow::showDifferences);
-    connect(&session_, &PedalSession::pedalValuesUnavailable, this, &PresetLibraryWindow::showDifferences);
+    connect(&session_, &PedalSession::pedalValuesUnavailable, this,
+            &PresetLibraryWindow::showDifferences);
     for (QAction* action : {presets_.loadAction(), history_.keepAAction()})
         connect(action, &QAction::changed, this, &PresetLibraryWindow::updateButtons);
 }
@@ -317,7 +337,8 @@ QString PresetLibraryWindow::selectedPreset() const {
 void PresetLibraryWindow::selectPreset(const QString& relativePath) {
     const int row = library_->rowOf(relativePath);
     if (row < 0) return;
-    const QModelIndex index = filter_->mapFromSource(library_->index(row, PresetLibrary::NameColumn));
+    const QModelIndex index =
+        filter_->mapFromSource(library_->index(row, PresetLibrary::NameColumn));
     if (!index.isValid()) return;
     list_->setCurrentIndex(index);
     list_->scrollTo(index);
@@ -347,20 +368,23 @@ void PresetLibraryWindow::showDifferences() {
         return;
     }
     if (chosen->broken()) {
-        differencesCaption_->setText(QStringLiteral("Differs from the pedal: \"%1\" is not a preset (%2).")
-                                         .arg(chosen->name, chosen->fault));
+        differencesCaption_->setText(
+            QStringLiteral("Differs from the pedal: \"%1\" is not a preset (%2).")
+                .arg(chosen->name, chosen->fault));
         return;
     }
     if (!effects_.holdsPedalValues()) {
         differencesCaption_->setText(
-            QStringLiteral("Differs from the pedal: link the pedal to compare \"%1\" with it.").arg(chosen->name));
+            QStringLiteral("Differs from the pedal: link the pedal to compare \"%1\" with it.")
+                .arg(chosen->name));
         return;
     }
     const auto& parameters = effects_.parameters();
     for (std::size_t i = 0; i < chosen->values->size() && i < parameters.size(); ++i) {
         const std::uint32_t mine = (*chosen->values)[i].value;
         const std::uint32_t pedal = parameters.value(i);
-        if (varkunda::protocol::PlayerValue(i, mine) == varkunda::protocol::PlayerValue(i, pedal)) continue;
+        if (varkunda::protocol::PlayerValue(i, mine) == varkunda::protocol::PlayerValue(i, pedal))
+            continue;
         differences_->addTopLevelItem(new QTreeWidgetItem(
             {QString::fromStdString(parameters.name(i)),
              QString::fromStdString(varkunda::protocol::WordValueText(i, mine)),
@@ -368,9 +392,12 @@ void PresetLibraryWindow::showDifferences() {
     }
     const int count = differences_->topLevelItemCount();
     differencesCaption_->setText(
-        count == 0 ? QStringLiteral("Differs from the pedal: \"%1\" is what the pedal plays now.").arg(chosen->name)
+        count == 0 ? QStringLiteral("Differs from the pedal: \"%1\" is what the pedal plays now.")
+                         .arg(chosen->name)
                    : QStringLiteral("Differs from the pedal: \"%1\" sets %2 parameter%3 otherwise.")
-                         .arg(chosen->name).arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
+                         .arg(chosen->name)
+                         .arg(count)
+                         .arg(count == 1 ? QString() : QStringLiteral("s")));
 }
 
 void PresetLibraryWindow::report(const QString& problem) { context_.dialogs.showMessage(problem); }
@@ -442,7 +469,8 @@ void PresetLibraryWindow::compareWith(bool sideA, const QStringList& relativePat
         report(QStringLiteral("Error loading file: ") + read.error);
         return;
     }
-    history_.compareWithValues(sideA ? EditHistory::Side::A : EditHistory::Side::B, Words(*read.values));
+    history_.compareWithValues(sideA ? EditHistory::Side::A : EditHistory::Side::B,
+                               Words(*read.values));
     showDifferences();
 }
 

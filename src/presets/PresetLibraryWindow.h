@@ -32,7 +32,7 @@ class PresetLibraryFilter;
 class PresetLibraryWindow : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     PresetLibraryWindow(EditorContext& context, PedalSession& session, EffectSettings& effects,
                         EditHistory& history, PresetCommands& presets, QWidget* parent = nullptr);
     ~PresetLibraryWindow() override;
@@ -56,11 +56,11 @@ public:
     void compareWith(bool sideA, const QStringList& relativePaths);
     QUndoStack& deletions() { return deletions_; }
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     class DeleteStep;
 
     void createControls();

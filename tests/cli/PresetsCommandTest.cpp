@@ -18,8 +18,8 @@ class CliPresets : public CliFixture {
   protected:
     CliPresets() : oldAppData_(qgetenv("VARKUNDA_APP_DATA")) {
         qputenv("VARKUNDA_APP_DATA", root_.filePath("AppData").toUtf8());
-        const std::string saved = varkunda::protocol::PresetFileBytes(std::vector<std::uint32_t>(
-            preset_cases::kSound.begin(), preset_cases::kSound.end()));
+        const std::string saved = varkunda::protocol::PresetFileBytes(
+            std::vector<std::uint32_t>(preset_cases::kSound.begin(), preset_cases::kSound.end()));
         write("Preset/Clean.txt", saved);
         write("Preset/Live/Crunch.txt", saved);
         write("Preset/Live/Damaged.txt", "0000XY12");
@@ -85,7 +85,8 @@ TEST_F(CliPresets, AMissingFolderIsSaidOnce) {
     const auto result = Run({"presets", "--folder", root_.filePath("none")});
     EXPECT_EQ(result.status, exitstatus::kBadInputFile);
     EXPECT_EQ(result.errLines(),
-              QStringList{"varkunda-cli: No preset folder at " + QDir::toNativeSeparators(root_.filePath("none")) + "."});
+              QStringList{"varkunda-cli: No preset folder at " +
+                          QDir::toNativeSeparators(root_.filePath("none")) + "."});
     EXPECT_TRUE(result.out.isEmpty());
 }
 

@@ -23,12 +23,11 @@ namespace {
 using library::PresetLibrary;
 using library::PresetLibraryFilter;
 
-const std::string kSaved =
-    varkunda::protocol::PresetFileBytes(std::vector<std::uint32_t>(preset_cases::kSound.begin(),
-                                                                   preset_cases::kSound.end()));
+const std::string kSaved = varkunda::protocol::PresetFileBytes(
+    std::vector<std::uint32_t>(preset_cases::kSound.begin(), preset_cases::kSound.end()));
 // A value with a letter that is not a hexadecimal digit on line 3.
-const std::string kBroken = preset_cases::Lines(
-    preset_cases::With(preset_cases::SoundLines(), 3, "0000XY12"), "\r");
+const std::string kBroken =
+    preset_cases::Lines(preset_cases::With(preset_cases::SoundLines(), 3, "0000XY12"), "\r");
 
 class Library : public ::testing::Test {
   protected:
@@ -103,7 +102,8 @@ TEST_F(Library, ListsThePresetFilesOfEveryFolderAndTellsWhichAreNoPresets) {
     const QModelIndex row = library.index(library.rowOf("Live/Damaged.txt"), 0);
     EXPECT_TRUE(row.data(PresetLibrary::BrokenRole).toBool());
     EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), "Not a preset: " + damaged->fault);
-    EXPECT_FALSE(library.index(library.rowOf("Song.txt"), 0).data(PresetLibrary::BrokenRole).toBool());
+    EXPECT_FALSE(
+        library.index(library.rowOf("Song.txt"), 0).data(PresetLibrary::BrokenRole).toBool());
 
     // An unreadable file is listed too, with the system's reason.
     write("Huge.txt", std::string(70 * 1024, '0'));
@@ -144,7 +144,8 @@ TEST_F(Library, FavouritesAreKeptInTheIndexFollowRenamesAndLeaveThePresetsAlone)
         QString error;
         ASSERT_TRUE(library.setFavourite("Live/Clean.txt", true, &error)) << error.toStdString();
         // Ticking the favourite column is the same.
-        const QModelIndex box = library.index(library.rowOf("Song.txt"), PresetLibrary::FavouriteColumn);
+        const QModelIndex box =
+            library.index(library.rowOf("Song.txt"), PresetLibrary::FavouriteColumn);
         EXPECT_TRUE(library.flags(box) & Qt::ItemIsUserCheckable);
         ASSERT_TRUE(library.setData(box, Qt::Checked, Qt::CheckStateRole));
         ASSERT_TRUE(library.rename("Live/Clean.txt", "Sparkle").ok());
@@ -152,8 +153,7 @@ TEST_F(Library, FavouritesAreKeptInTheIndexFollowRenamesAndLeaveThePresetsAlone)
     EXPECT_EQ(read(QDir(folder()).filePath("Live/Sparkle.txt")), before);
     const QJsonObject index = QJsonDocument::fromJson(read(indexPath())).object();
     EXPECT_EQ(index.value("version").toInt(), 1);
-    EXPECT_EQ(index.value("favourites").toArray(),
-              QJsonArray({"Live/Sparkle.txt", "Song.txt"}));
+    EXPECT_EQ(index.value("favourites").toArray(), QJsonArray({"Live/Sparkle.txt", "Song.txt"}));
     EXPECT_EQ(index.value("columns").toObject().value("name").toInt(), 200) << "kept as it was";
 
     PresetLibrary again(folder(), indexPath());
@@ -170,9 +170,9 @@ TEST_F(Library, FavouritesAreKeptInTheIndexFollowRenamesAndLeaveThePresetsAlone)
 
 TEST_F(Library, AnIndexItCannotReadIsPutAsideNotOverwritten) {
     QDir().mkpath(QFileInfo(indexPath()).path());
-    for (const QByteArray& bad : {QByteArray("{\"favourites\": [\"Song.txt\""),
-                                  QByteArray("{\"favourites\": \"Song.txt\"}"),
-                                  QByteArray("[1, 2]")}) {
+    for (const QByteArray& bad :
+         {QByteArray("{\"favourites\": [\"Song.txt\""),
+          QByteArray("{\"favourites\": \"Song.txt\"}"), QByteArray("[1, 2]")}) {
         QFile::remove(indexPath());
         QDir(QFileInfo(indexPath()).path()).removeRecursively();
         QDir().mkpath(QFileInfo(indexPath()).path());
@@ -212,12 +212,14 @@ TEST_F(Library, RenameRefusesNamesThatCannotBeAndNamesTaken) {
     EXPECT_EQ(read(QDir(folder()).filePath("Live/Crunch.txt")), QByteArray::fromStdString(kSaved));
 
     // Edited in a view: the name column, ".txt" added, a refusal said as a problem.
-    const QModelIndex name = library.index(library.rowOf("Live/Clean.txt"), PresetLibrary::NameColumn);
+    const QModelIndex name =
+        library.index(library.rowOf("Live/Clean.txt"), PresetLibrary::NameColumn);
     EXPECT_FALSE(library.setData(name, "Crunch", Qt::EditRole));
     EXPECT_EQ(problems.size(), 1);
     EXPECT_TRUE(library.setData(name, "  Glass  ", Qt::EditRole));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath("Live/Clean.txt")));
-    QTRY_VERIFY_WITH_TIMEOUT(library.entry("Live/Glass.txt"), 5000);  // once the view's editor closed
+    QTRY_VERIFY_WITH_TIMEOUT(library.entry("Live/Glass.txt"),
+                             5000);  // once the view's editor closed
     EXPECT_EQ(library.rename("Live/Glass.txt", "Glass.txt").relativePath, "Live/Glass.txt");
 }
 
@@ -233,7 +235,8 @@ TEST_F(Library, TrashedPresetComesBackWithItsFavouriteAndAnotherNameWhenItsOwnIs
     EXPECT_FALSE(library.entry("Live/Crunch.txt"));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath("Live/Crunch.txt")));
     EXPECT_EQ(QJsonDocument::fromJson(read(indexPath())).object().value("favourites").toArray(),
-              QJsonArray()) << "the favourite went with the file";
+              QJsonArray())
+        << "the favourite went with the file";
 
     auto back = library.restore(*trashed);
     ASSERT_TRUE(back.ok()) << back.error.toStdString();
@@ -259,8 +262,10 @@ TEST_F(Library, WithoutATrashNothingIsDeleted) {
     });
     QString error;
     EXPECT_FALSE(library.moveToTrash("Song.txt", &error));
-    EXPECT_EQ(error, QDir::toNativeSeparators(QDir(folder()).filePath("Song.txt")) +
-                         " could not be moved to the trash, so it was not deleted: no trash on this system");
+    EXPECT_EQ(
+        error,
+        QDir::toNativeSeparators(QDir(folder()).filePath("Song.txt")) +
+            " could not be moved to the trash, so it was not deleted: no trash on this system");
     EXPECT_TRUE(library.entry("Song.txt"));
     EXPECT_EQ(read(QDir(folder()).filePath("Song.txt")), QByteArray::fromStdString(kSaved));
 }
@@ -284,8 +289,10 @@ TEST_F(Library, TheSystemTrashGivesThePresetBack) {
     qputenv("XDG_DATA_HOME", oldData);
     ASSERT_TRUE(back.ok()) << back.error.toStdString();
     EXPECT_EQ(read(QDir(folder()).filePath("Song.txt")), QByteArray::fromStdString(kSaved));
-    const QString record = QFileInfo(trashed->pathInTrash).dir().filePath(
-        "../info/" + QFileInfo(trashed->pathInTrash).fileName() + ".trashinfo");
+    const QString record =
+        QFileInfo(trashed->pathInTrash)
+            .dir()
+            .filePath("../info/" + QFileInfo(trashed->pathInTrash).fileName() + ".trashinfo");
     EXPECT_FALSE(QFileInfo::exists(record));
 }
 
@@ -294,8 +301,10 @@ TEST_F(Library, DuplicateAndNewMakeFilesBesideTheOthersWithoutReplacingAny) {
     EXPECT_EQ(library.duplicate("Live/Clean.txt").relativePath, "Live/Clean copy.txt");
     EXPECT_EQ(library.duplicate("Live/Clean.txt").relativePath, "Live/Clean copy (2).txt");
     EXPECT_EQ(library.duplicate("Live/Damaged.txt").relativePath, "Live/Damaged copy.txt");
-    EXPECT_EQ(read(QDir(folder()).filePath("Live/Clean copy (2).txt")), QByteArray::fromStdString(kSaved));
-    EXPECT_EQ(read(QDir(folder()).filePath("Live/Damaged copy.txt")), QByteArray::fromStdString(kBroken));
+    EXPECT_EQ(read(QDir(folder()).filePath("Live/Clean copy (2).txt")),
+              QByteArray::fromStdString(kSaved));
+    EXPECT_EQ(read(QDir(folder()).filePath("Live/Damaged copy.txt")),
+              QByteArray::fromStdString(kBroken));
     EXPECT_TRUE(library.entry("Live/Damaged copy.txt")->broken());
 
     const std::vector<std::uint32_t> values(19, 0);

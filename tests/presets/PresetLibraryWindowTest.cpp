@@ -31,11 +31,12 @@ namespace pedal_test {
 namespace {
 
 namespace param = varkunda::protocol::param;
-using preset_cases::Values;
 using library::PresetLibrary;
+using preset_cases::Values;
 
 std::string FileBytes(const Values& values) {
-    return varkunda::protocol::PresetFileBytes(std::vector<std::uint32_t>(values.begin(), values.end()));
+    return varkunda::protocol::PresetFileBytes(
+        std::vector<std::uint32_t>(values.begin(), values.end()));
 }
 
 class PresetLibraryWindowTest : public ::testing::Test {
@@ -47,7 +48,8 @@ class PresetLibraryWindowTest : public ::testing::Test {
         factory = pedalValues();
         write("Live/Sound.txt", FileBytes(preset_cases::kSound));
         write("Live/Damaged.txt",
-              preset_cases::Lines(preset_cases::With(preset_cases::SoundLines(), 3, "0000XY12"), "\r"));
+              preset_cases::Lines(preset_cases::With(preset_cases::SoundLines(), 3, "0000XY12"),
+                                  "\r"));
         write("Factory.txt", FileBytes(factory));
         editor.item("Preset Library...")->trigger();
         editor.clearWire();
@@ -81,7 +83,8 @@ class PresetLibraryWindowTest : public ::testing::Test {
         QDragEnterEvent enter(centre, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
         ASSERT_TRUE(enter.isAccepted()) << side;
-        QDropEvent dropped(QPointF(centre), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent dropped(QPointF(centre), Qt::CopyAction, mime.get(), Qt::LeftButton,
+                           Qt::NoModifier);
         QApplication::sendEvent(target, &dropped);
     }
     QList<QStringList> differences() {
@@ -104,7 +107,8 @@ TEST_F(PresetLibraryWindowTest, EnterSendsThePresetAsLoadPresetDoesInOneUndoStep
     ASSERT_TRUE(window().isVisible());
     PresetLibrary& model = window().library();
     window().selectPreset("Live/Damaged.txt");
-    const QModelIndex sound = window().filter().mapFromSource(model.index(model.rowOf("Live/Sound.txt"), 0));
+    const QModelIndex sound =
+        window().filter().mapFromSource(model.index(model.rowOf("Live/Sound.txt"), 0));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(sound).center());
     EXPECT_EQ(window().selectedPreset(), "Live/Sound.txt");
     EXPECT_TRUE(button("Send")->isEnabled()) << "a click chooses the preset";
@@ -112,8 +116,8 @@ TEST_F(PresetLibraryWindowTest, EnterSendsThePresetAsLoadPresetDoesInOneUndoStep
     QTest::keyClick(list(), Qt::Key_Return);
 
     EXPECT_EQ(pedalValues(), preset_cases::kSound);
-    EXPECT_EQ(dialogs().messages,
-              QStringList{"File loaded successfully: " + QDir::toNativeSeparators(path("Live/Sound.txt"))});
+    EXPECT_EQ(dialogs().messages, QStringList{"File loaded successfully: " +
+                                              QDir::toNativeSeparators(path("Live/Sound.txt"))});
     EXPECT_EQ(history().stack().count(), 1);
     EXPECT_EQ(history().stack().undoText(), "Load Preset");
     EXPECT_TRUE(differences().isEmpty());
@@ -125,7 +129,8 @@ TEST_F(PresetLibraryWindowTest, EnterSendsThePresetAsLoadPresetDoesInOneUndoStep
 
 TEST_F(PresetLibraryWindowTest, AFileThatIsNoPresetIsListedAsSuchAndNothingOfItIsSent) {
     PresetLibrary& model = window().library();
-    const QModelIndex damaged = model.index(model.rowOf("Live/Damaged.txt"), PresetLibrary::NameColumn);
+    const QModelIndex damaged =
+        model.index(model.rowOf("Live/Damaged.txt"), PresetLibrary::NameColumn);
     ASSERT_TRUE(damaged.isValid());
     EXPECT_TRUE(damaged.data(PresetLibrary::BrokenRole).toBool());
     EXPECT_TRUE(damaged.data(Qt::ToolTipRole).toString().startsWith("Not a preset: line 3 holds"));
@@ -139,7 +144,8 @@ TEST_F(PresetLibraryWindowTest, AFileThatIsNoPresetIsListedAsSuchAndNothingOfItI
     EXPECT_EQ(pedalValues(), factory);
     ASSERT_EQ(dialogs().messages.size(), 2);
     for (const QString& message : dialogs().messages)
-        EXPECT_TRUE(message.startsWith("Error loading file: line 3 holds")) << message.toStdString();
+        EXPECT_TRUE(message.startsWith("Error loading file: line 3 holds"))
+            << message.toStdString();
     EXPECT_EQ(history().stack().count(), 0);
     EXPECT_FALSE(history().sideShown());
 }
