@@ -30,6 +30,7 @@
 #include "prefs/PreferenceCommands.h"
 #include "protocol/StatusReply.h"
 #include "presets/PresetCommands.h"
+#include "presets/PresetLibraryCommands.h"
 #include "session/PedalSession.h"
 #include "tunings/TuningCommands.h"
 #include "ui/ControlBinder.h"
@@ -143,6 +144,8 @@ void EditorApplication::createWindowsAndCommands() {
         context, session, *effectWindow_, *editHistory_, controls,
         [this] { return mainWindow_ ? mainWindow_->frameGeometry() : QRect(); });
     presets_ = std::make_unique<PresetCommands>(context, session, *effectWindow_, controls);
+    presetLibrary_ = std::make_unique<PresetLibraryCommands>(context, session, *effectWindow_,
+                                                             *editHistory_, *presets_);
     tunings_ = std::make_unique<TuningCommands>(context, session, *effectWindow_, controls);
     firmware_ = std::make_unique<FirmwareCommands>(context, session, *effectWindow_,
                                                    *firmwareUpgradeDialog_, controls);
@@ -154,7 +157,8 @@ void EditorApplication::createWindowsAndCommands() {
 
     mainWindow_ = std::make_unique<MainWindow>(
         context, session, controls,
-        QList<FeatureCommands*>{connection_.get(), effects_.get(), presets_.get(), tunings_.get(),
+        QList<FeatureCommands*>{connection_.get(), effects_.get(), presets_.get(),
+                                presetLibrary_.get(), tunings_.get(),
                                 firmware_.get(), preferences_.get(), update_.get(),
                                 consoleCommands_.get(), backups_.get()});
     controls.setPedalValuesCheck([this] { return effectWindow_->holdsPedalValues(); });
@@ -205,6 +209,7 @@ EditorApplication::~EditorApplication() {
     preferences_.reset();
     firmware_.reset();
     tunings_.reset();
+    presetLibrary_.reset();
     presets_.reset();
     effects_.reset();
     connection_.reset();

@@ -26,6 +26,7 @@ class NewVersionDialog;
 class PedalSession;
 class PreferenceCommands;
 class PresetCommands;
+class PresetLibraryCommands;
 class ResourceStore;
 class Shell;
 class TuningCommands;
@@ -93,6 +94,7 @@ public:
     ConnectionCommands& connection() { return *connection_; }
     EffectCommands& effects() { return *effects_; }
     PresetCommands& presets() { return *presets_; }
+    PresetLibraryCommands& presetLibrary() { return *presetLibrary_; }
     TuningCommands& tunings() { return *tunings_; }
     FirmwareCommands& firmware() { return *firmware_; }
     PreferenceCommands& preferences() { return *preferences_; }
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<ConnectionCommands> connection_;
     std::unique_ptr<EffectCommands> effects_;
     std::unique_ptr<PresetCommands> presets_;
+    std::unique_ptr<PresetLibraryCommands> presetLibrary_;
     std::unique_ptr<TuningCommands> tunings_;
     std::unique_ptr<FirmwareCommands> firmware_;
     std::unique_ptr<PreferenceCommands> preferences_;

@@ -12,6 +12,7 @@ const std::map<QString, Command>& Commands() {
         {QStringLiteral("set"), SetCommand},
         {QStringLiteral("save"), SaveCommand},
         {QStringLiteral("preset"), PresetCommand},
+        {QStringLiteral("presets"), PresetsCommand},
         {QStringLiteral("midi"), MidiCommand},
         {QStringLiteral("range"), RangeCommand},
         {QStringLiteral("erase-settings"), EraseSettingsCommand},

@@ -13,6 +13,7 @@ int GetCommand(CommandContext& context, const QStringList& arguments);
 int SetCommand(CommandContext& context, const QStringList& arguments);
 int SaveCommand(CommandContext& context, const QStringList& arguments);
 int PresetCommand(CommandContext& context, const QStringList& arguments);
+int PresetsCommand(CommandContext& context, const QStringList& arguments);
 int MidiCommand(CommandContext& context, const QStringList& arguments);
 int RangeCommand(CommandContext& context, const QStringList& arguments);
 int EraseSettingsCommand(CommandContext& context, const QStringList& arguments);

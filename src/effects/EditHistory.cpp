@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "effects/EditTarget.h"
+#include "protocol/ParameterValues.h"
 
 namespace {
 
@@ -143,15 +144,46 @@ void EditHistory::keepA() {
 // The pedal gets the differing parameters at once, as a loaded preset does.
 void EditHistory::compareAB() {
     if (!a_ || !target_) return;
-    if (!side_) {
-        b_ = target_->currentValues();
-        plainCaption_ = target_->caption();
+    if (!side_) b_ = target_->currentValues();
+    showSide(side_ == Side::A ? Side::B : Side::A);
+}
+
+void EditHistory::compareWithValues(Side side, const std::vector<std::uint32_t>& values) {
+    if (!target_) return;
+    if (side == Side::A) {
+        if (side_ == Side::A) endComparison();  // the old A is no longer what is shown
+        a_ = valuesOf(values);
+        compare_->setEnabled(true);
+        return;
     }
-    side_ = side_ == Side::A ? Side::B : Side::A;
+    if (!a_) a_ = target_->currentValues();
+    b_ = valuesOf(values);
+    compare_->setEnabled(true);
+    showSide(Side::B);
+}
+
+void EditHistory::showSide(Side side) {
+    if (!side_) plainCaption_ = target_->caption();
+    side_ = side;
     stepOpen_ = false;
     target_->restoreValues(side_ == Side::A ? *a_ : b_, true);
     target_->setCaption(plainCaption_ +
                         (side_ == Side::A ? QStringLiteral(" [A]") : QStringLiteral(" [B]")));
+}
+
+// A dial is put where the window puts it for that word; parameters the values do not
+// reach keep the window's.
+EditedValues EditHistory::valuesOf(const std::vector<std::uint32_t>& values) const {
+    EditedValues edited = target_->currentValues();
+    for (std::size_t i = 0; i < values.size() && i < edited.values.size(); ++i) {
+        if (target_->isDial(i)) {
+            edited.angles[i] = varkunda::protocol::DialAngleForWord(i, values[i]);
+            edited.values[i] = varkunda::protocol::WordToSend(i, values[i]).value_or(values[i]);
+        } else {
+            edited.values[i] = values[i];
+        }
+    }
+    return edited;
 }
 
 void EditHistory::endComparison() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "effects/EditedValues.h"
 
@@ -69,6 +70,11 @@ class EditHistory : public QObject {
     // Whether a comparison is on and which side is shown.
     enum class Side { A, B };
     std::optional<Side> sideShown() const { return side_; }
+    // A preset's values as one side of the comparison (a preset dropped on "A" or "B";
+    // a file of 17 values leaves the noise gate as the window has it). As A they are kept
+    // as Keep as A keeps the window's; nothing is sent. As B they are played at once
+    // against A, as Compare A/B plays a side; A is the window's values when none was kept.
+    void compareWithValues(Side side, const std::vector<std::uint32_t>& values);
     // Ends a comparison on the side shown; the window's caption loses its mark.
     void endComparison();
 
@@ -77,6 +83,8 @@ class EditHistory : public QObject {
 
     void push(Step* step);
     void restore(const EditedValues& values, bool immediately);
+    void showSide(Side side);
+    EditedValues valuesOf(const std::vector<std::uint32_t>& values) const;
     std::chrono::milliseconds now() const;
 
     Clock clock_;

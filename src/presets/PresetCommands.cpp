@@ -51,6 +51,11 @@ void PresetCommands::loadPreset() {
                                                        startFolder(), kFilter);
     if (name.isEmpty()) return;
     folder_.remember(name);
+    loadPresetFile(name);
+}
+
+void PresetCommands::loadPresetFile(const QString& name) {
+    if (!RequireLinkedPedal(context_, session_, QStringLiteral("Loading a preset"))) return;
     const auto values = presets::ReadFile(context_, name);
     if (!values) return;
     presets::LogLoadedValues(context_, *values);

@@ -27,6 +27,11 @@ public:
     // A file that is not a preset as a whole changes nothing; otherwise the values go to
     // the pedal through the effect window, each changed control sending at once.
     void loadPreset();
+    // Load Preset from the chosen file on: the same checks, messages and one undo step,
+    // for the preset library's send.
+    void loadPresetFile(const QString& path);
+    // Enabled while a preset can be loaded.
+    QAction* loadAction() const { return load_; }
 
 private:
     // Both dialogs start where the player last chose a preset, the preset folder at first.

@@ -8,16 +8,13 @@
 #include "core/EditorContext.h"
 #include "core/SettingsFiles.h"
 #include "effects/EffectSettings.h"
-#include "frontend/PresetFileText.h"
+#include "library/PresetFileRead.h"
 #include "platform/Dialogs.h"
 #include "platform/FileWrites.h"
 #include "platform/KnownFolders.h"
 
 namespace presets {
 namespace {
-
-// A preset is 173 bytes; a file much larger than that is not one and is not read.
-constexpr qint64 kLargestPresetFile = 64 * 1024;
 
 constexpr std::array<const char*, varkunda::protocol::kFewestPresetValues> kLoadLabels = {
     "Dry: ",         "SubMix: ",        "Minus1oct: ",     "Minus2oct: ",       "Wave: ",
@@ -26,24 +23,6 @@ constexpr std::array<const char*, varkunda::protocol::kFewestPresetValues> kLoad
     "DryHPF: ",      "Limit Range UP: "};
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-std::optional<QByteArray> ReadBytes(const QString& path, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(kLargestPresetFile + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    if (bytes.size() > kLargestPresetFile) {
-        error = QStringLiteral("the file is larger than any preset");
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 }  // namespace
 
@@ -107,19 +86,13 @@ bool WriteFile(EditorContext& context, const QString& path, const Values& values
 
 std::optional<std::vector<varkunda::protocol::PresetValue>> ReadFile(EditorContext& context,
                                                                      const QString& path) {
-    QString error;
-    auto bytes = ReadBytes(path, error);
-    if (bytes) {
-        auto preset = varkunda::protocol::ParsePresetFile(bytes->toStdString());
-        if (preset.ok()) {
-            context.dialogs.showMessage(QStringLiteral("File loaded successfully: ") +
-                                        Native(path));
-            return std::move(preset.values);
-        }
-        error = PresetFileRefusalText(preset);
+    library::PresetFileRead read = library::ReadPresetFile(path);
+    if (!read.ok()) {
+        context.dialogs.showMessage(QStringLiteral("Error loading file: ") + read.error);
+        return std::nullopt;
     }
-    context.dialogs.showMessage(QStringLiteral("Error loading file: ") + error);
-    return std::nullopt;
+    context.dialogs.showMessage(QStringLiteral("File loaded successfully: ") + Native(path));
+    return std::move(read.values);
 }
 
 void LogLoadedValues(EditorContext& context,

@@ -2,6 +2,7 @@
 // and nothing that sends the effect window's values before the window holds the pedal's.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QMenuBar>
 #include <QTest>
 #include <functional>
@@ -9,6 +10,8 @@
 #include "ControlStates.h"
 #include "PedalFixture.h"
 #include "console/ConsoleWindow.h"
+#include "presets/PresetLibraryCommands.h"
+#include "presets/PresetLibraryWindow.h"
 #include "sim/PedalSimulator.h"
 
 using namespace pedal_test;
@@ -35,8 +38,10 @@ void CollectReachable(const QList<QAction*>& actions, QStringList& reachable) {
 }
 
 // What a player may still use without a pedal: finding and linking one, arming the
-// legacy upgrade way, the looks, the editor's own preferences and the Info menu.
-const QStringList kWithoutPedal = {"Scan",
+// legacy upgrade way, the looks, the editor's own preferences, the Info menu and the
+// preset library (whose sending waits for a pedal, below).
+const QStringList kWithoutPedal = {"Preset Library...",
+                                   "Scan",
                                    "Link",
                                    "Upgrade Mode",
                                    "Report USB Errors",
@@ -65,6 +70,13 @@ void ExpectNothingTalksToThePedal(PedalEditor& pedal) {
     }
     EXPECT_FALSE(find::Button(pedal.editor.console(), "Read E2P")->isEnabled());
     EXPECT_FALSE(find::Button(pedal.editor.console(), "Erase E2P")->isEnabled());
+    PresetLibraryWindow& library = pedal.editor.app().presetLibrary().window();
+    for (QAbstractButton* button : library.findChildren<QAbstractButton*>()) {
+        const QString name = button->accessibleName();
+        if (name == "Send" || name == "New from Pedal" || name.startsWith("Compare as")) {
+            EXPECT_FALSE(button->isEnabled()) << name.toStdString();
+        }
+    }
 }
 
 struct LeaveCase {

@@ -192,7 +192,7 @@ TEST(Startup, MenuTreeHoldsEveryItemWithItsTextAndCheckMarks) {
     EXPECT_EQ(topMenus,
               QStringList({"File", "Edit", "Connection", "Settings", "Firmware Upgrade", "Info"}));
     EXPECT_EQ(itemTexts(find::Menu(m, "File")),
-              QStringList({"Load Preset", "Save Preset", "Load Effect From File",
+              QStringList({"Load Preset", "Save Preset", "Preset Library...", "Load Effect From File",
                            "Back Up Pedal...", "Restore Pedal..."}));
     EXPECT_EQ(itemTexts(find::Menu(m, "Connection")), QStringList({"Scan", "Link", "Unlink"}));
     EXPECT_EQ(itemTexts(find::Menu(m, "Settings")),
