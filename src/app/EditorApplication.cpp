@@ -6,6 +6,7 @@
 
 #include "app/ConnectionCommands.h"
 #include "app/MainWindow.h"
+#include "app/SpokenEvents.h"
 #include "console/ConsoleCommands.h"
 #include "console/ConsoleWindow.h"
 #include "core/BuiltinResources.h"
@@ -31,7 +32,10 @@
 #include "presets/PresetCommands.h"
 #include "session/PedalSession.h"
 #include "tunings/TuningCommands.h"
+#include "ui/AccessibleRoles.h"
+#include "ui/Announcer.h"
 #include "ui/ControlBinder.h"
+#include "ui/FocusKeeper.h"
 #include "ui/Styles.h"
 #include "update/NewVersionDialog.h"
 #include "update/UpdateCommands.h"
@@ -66,6 +70,7 @@ EditorApplication::EditorApplication(std::unique_ptr<varkunda::link::D2xx> drive
 EditorApplication::EditorApplication(varkunda::link::D2xx& driver, EditorServices services)
     : editorVersion_(services.editorVersion) {
     useFusionBaseStyle();
+    InstallComboBoxAccessibility();
     createServices(services);
     createSession(driver, services.linkEnvironment);
     connectDoctor(services.doctorSystem);
@@ -74,6 +79,7 @@ EditorApplication::EditorApplication(varkunda::link::D2xx& driver, EditorService
     // menu-like popup, whose rows are far wider than the list.
     ApplySavedStyle(*context_);
     createWindowsAndCommands();
+    connectAccessibility();
     connectStatusReaders();
     startUp(services.checkVersionAtStart);
     connectArrivals(services.arrivals);
@@ -176,6 +182,16 @@ void EditorApplication::connectStatusReaders() {
                      &EffectWindow::showPedalParameters);
 }
 
+void EditorApplication::connectAccessibility() {
+    announcer_ = std::make_unique<Announcer>();
+    announcer_->setHomeWindow(mainWindow_.get());
+    focusKeeper_ = std::make_unique<FocusKeeper>(*session_);
+    focusKeeper_->setHomeWindow(mainWindow_.get());
+    spokenEvents_ =
+        std::make_unique<SpokenEvents>(*session_, *editHistory_, *presets_, *announcer_);
+    spokenEvents_->speakListChoices(*effectWindow_);
+}
+
 void EditorApplication::startUp(bool checkVersion) {
     CreateSettingsFolder(*context_, settings::kMakerFolder);
     CreateSettingsSubfolder(*context_, settings::kMakerFolder, settings::kProductFolder);
@@ -196,6 +212,9 @@ void EditorApplication::connectArrivals(varkunda::link::DeviceArrivalWatcher* ar
 
 // The views go before the session they show, and the session before the services.
 EditorApplication::~EditorApplication() {
+    spokenEvents_.reset();
+    focusKeeper_.reset();
+    announcer_.reset();
     mainWindow_.reset();
     consoleCommands_.reset();
     update_.reset();

@@ -6,6 +6,7 @@
 
 #include "core/EditorContext.h"
 
+class Announcer;
 class ConnectionCommands;
 class ConsoleCommands;
 class ConsoleLog;
@@ -16,6 +17,7 @@ class EditHistory;
 class EffectCatalogue;
 class EffectCommands;
 class EffectWindow;
+class FocusKeeper;
 class FirmwareCommands;
 class FirmwareUpgradeDialog;
 class HttpClient;
@@ -27,6 +29,7 @@ class PreferenceCommands;
 class PresetCommands;
 class ResourceStore;
 class Shell;
+class SpokenEvents;
 class TuningCommands;
 class UpdateCommands;
 class Updater;
@@ -97,6 +100,8 @@ public:
     PreferenceCommands& preferences() { return *preferences_; }
     UpdateCommands& update() { return *update_; }
     ConsoleCommands& consoleCommands() { return *consoleCommands_; }
+    // What the editor says to a player who listens (assistive tools).
+    Announcer& announcer() { return *announcer_; }
 
 private:
     void createServices(const EditorServices& services);
@@ -106,6 +111,7 @@ private:
     void connectStatusReaders();
     void connectArrivals(varkunda::link::DeviceArrivalWatcher* arrivals);
     void startUp(bool checkVersion);
+    void connectAccessibility();
     std::optional<QString> editorVersion_;
 
     std::unique_ptr<varkunda::link::D2xx> ownedDriver_;
@@ -137,4 +143,7 @@ private:
     std::unique_ptr<UpdateCommands> update_;
     std::unique_ptr<ConsoleCommands> consoleCommands_;
     std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<Announcer> announcer_;
+    std::unique_ptr<FocusKeeper> focusKeeper_;
+    std::unique_ptr<SpokenEvents> spokenEvents_;
 };

@@ -32,6 +32,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void createControls();
@@ -42,6 +43,7 @@ private:
     void showEffects();
     void showSelectedEffect(int index);
     void moveSelection(int step);
+    void focusCurrentEffect();
     // Whether the window may close now; during an upgrade it asks first.
     bool mayClose();
 

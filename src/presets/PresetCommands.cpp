@@ -55,6 +55,7 @@ void PresetCommands::loadPreset() {
     if (!values) return;
     presets::LogLoadedValues(context_, *values);
     effects_.loadPreset(*values);
+    emit presetLoaded(name);
 }
 
 QString PresetCommands::startFolder() const {

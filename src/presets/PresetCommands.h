@@ -28,6 +28,10 @@ public:
     // the pedal through the effect window, each changed control sending at once.
     void loadPreset();
 
+signals:
+    // A preset file's values went to the effect window and the pedal.
+    void presetLoaded(const QString& fileName);
+
 private:
     // Both dialogs start where the player last chose a preset, the preset folder at first.
     QString startFolder() const;
