@@ -190,6 +190,8 @@ void EditorApplication::connectAccessibility() {
     spokenEvents_ =
         std::make_unique<SpokenEvents>(*session_, *editHistory_, *presets_, *announcer_);
     spokenEvents_->speakListChoices(*effectWindow_);
+    QObject::connect(mainWindow_.get(), &MainWindow::focusStayed, announcer_.get(),
+                     &Announcer::announce);
 }
 
 void EditorApplication::startUp(bool checkVersion) {

@@ -229,15 +229,15 @@ void MainWindow::focusCurrentEffect() {
     QAccessible::updateAccessibility(&focus);
 }
 
-// With every button switched off the list is the only stop of Tab: it says its entry
-// again instead of nothing.
+// With every button switched off the list is the only stop of Tab, and the focus does
+// not move: the window says where it stays instead of nothing.
 bool MainWindow::focusNextPrevChild(bool next) {
     QWidget* const before = focusWidget();
     const bool found = QMainWindow::focusNextPrevChild(next);
     if (before == effectList_ && focusWidget() == effectList_) {
-        QAccessibleEvent list(effectList_, QAccessible::Focus);
-        QAccessible::updateAccessibility(&list);
-        focusCurrentEffect();
+        const QListWidgetItem* entry = effectList_->currentItem();
+        emit focusStayed(effectList_->accessibleName() +
+                         (entry ? QStringLiteral(": ") + entry->text() : QString()));
     }
     return found;
 }

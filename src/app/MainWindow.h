@@ -28,6 +28,8 @@ public:
 signals:
     // The player chose an effect in the list (a click, or Enter).
     void effectChosen();
+    // Tab found no other control to go to: where the focus stays, as it is spoken.
+    void focusStayed(const QString& spoken);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

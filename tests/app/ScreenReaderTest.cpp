@@ -284,8 +284,9 @@ TEST_F(ScreenReader, RadioPairsTakeTheFocusOnTheirSelectedButton) {
     EXPECT_TRUE(child<QRadioButton>("chkChangePresetLongPress")->isChecked());
 }
 
-// A control switched off under the focus hands it on: after an unlink, from the effect
-// window to the main window's list; after an exchange, back to the same control.
+// A control switched off under the focus hands it on: after an exchange, back to the
+// same control; after an unlink, from the effect window to the main window's list, where
+// Tab, finding no other control, says where the focus stays.
 TEST_F(ScreenReader, FocusIsNeverStrandedOnASwitchedOffControl) {
     auto* dry = child<ArcDial>("dialDry");
     pedal.main().show();
@@ -300,6 +301,13 @@ TEST_F(ScreenReader, FocusIsNeverStrandedOnASwitchedOffControl) {
     EXPECT_FALSE(dry->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == pedal.effectList(); },
                                 kSettleLimitMs));
+
+    // Every button is off: Tab stays on the list and says so.
+    heard.take("Varkunda TZ5 unlinked");
+    QTest::keyClick(pedal.effectList(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), pedal.effectList());
+    EXPECT_EQ(heard.take("Effects: Varkunda TZ5 0014"),
+              QStringList({"Effects: Varkunda TZ5 0014"}));
 }
 
 }  // namespace
