@@ -7,6 +7,7 @@
 #include "app/ConnectionCommands.h"
 #include "backup/BackupCommands.h"
 #include "app/MainWindow.h"
+#include "app/SpokenEvents.h"
 #include "console/ConsoleCommands.h"
 #include "console/ConsoleWindow.h"
 #include "core/BuiltinResources.h"
@@ -33,7 +34,10 @@
 #include "presets/PresetLibraryCommands.h"
 #include "session/PedalSession.h"
 #include "tunings/TuningCommands.h"
+#include "ui/AccessibleRoles.h"
+#include "ui/Announcer.h"
 #include "ui/ControlBinder.h"
+#include "ui/FocusKeeper.h"
 #include "ui/Styles.h"
 #include "update/NewVersionDialog.h"
 #include "update/UpdateCommands.h"
@@ -68,6 +72,7 @@ EditorApplication::EditorApplication(std::unique_ptr<varkunda::link::D2xx> drive
 EditorApplication::EditorApplication(varkunda::link::D2xx& driver, EditorServices services)
     : editorVersion_(services.editorVersion) {
     useFusionBaseStyle();
+    InstallComboBoxAccessibility();
     createServices(services);
     createSession(driver, services.linkEnvironment);
     connectDoctor(services.doctorSystem);
@@ -76,6 +81,7 @@ EditorApplication::EditorApplication(varkunda::link::D2xx& driver, EditorService
     // menu-like popup, whose rows are far wider than the list.
     ApplySavedStyle(*context_);
     createWindowsAndCommands();
+    connectAccessibility();
     connectStatusReaders();
     startUp(services.checkVersionAtStart);
     connectArrivals(services.arrivals);
@@ -182,6 +188,18 @@ void EditorApplication::connectStatusReaders() {
                      &EffectWindow::showPedalParameters);
 }
 
+void EditorApplication::connectAccessibility() {
+    announcer_ = std::make_unique<Announcer>();
+    announcer_->setHomeWindow(mainWindow_.get());
+    focusKeeper_ = std::make_unique<FocusKeeper>(*session_);
+    focusKeeper_->setHomeWindow(mainWindow_.get());
+    spokenEvents_ =
+        std::make_unique<SpokenEvents>(*session_, *editHistory_, *presets_, *announcer_);
+    spokenEvents_->speakListChoices(*effectWindow_);
+    QObject::connect(mainWindow_.get(), &MainWindow::focusStayed, announcer_.get(),
+                     &Announcer::announce);
+}
+
 void EditorApplication::startUp(bool checkVersion) {
     CreateSettingsFolder(*context_, settings::kMakerFolder);
     CreateSettingsSubfolder(*context_, settings::kMakerFolder, settings::kProductFolder);
@@ -202,6 +220,9 @@ void EditorApplication::connectArrivals(varkunda::link::DeviceArrivalWatcher* ar
 
 // The views go before the session they show, and the session before the services.
 EditorApplication::~EditorApplication() {
+    spokenEvents_.reset();
+    focusKeeper_.reset();
+    announcer_.reset();
     mainWindow_.reset();
     consoleCommands_.reset();
     backups_.reset();

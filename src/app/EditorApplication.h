@@ -7,6 +7,7 @@
 #include "core/EditorContext.h"
 
 class BackupCommands;
+class Announcer;
 class ConnectionCommands;
 class ConsoleCommands;
 class ConsoleLog;
@@ -17,6 +18,7 @@ class EditHistory;
 class EffectCatalogue;
 class EffectCommands;
 class EffectWindow;
+class FocusKeeper;
 class FirmwareCommands;
 class FirmwareUpgradeDialog;
 class HttpClient;
@@ -29,6 +31,7 @@ class PresetCommands;
 class PresetLibraryCommands;
 class ResourceStore;
 class Shell;
+class SpokenEvents;
 class TuningCommands;
 class UpdateCommands;
 class Updater;
@@ -101,6 +104,8 @@ public:
     UpdateCommands& update() { return *update_; }
     ConsoleCommands& consoleCommands() { return *consoleCommands_; }
     BackupCommands& backups() { return *backups_; }
+    // What the editor says to a player who listens (assistive tools).
+    Announcer& announcer() { return *announcer_; }
 
 private:
     void createServices(const EditorServices& services);
@@ -110,6 +115,7 @@ private:
     void connectStatusReaders();
     void connectArrivals(varkunda::link::DeviceArrivalWatcher* arrivals);
     void startUp(bool checkVersion);
+    void connectAccessibility();
     std::optional<QString> editorVersion_;
 
     std::unique_ptr<varkunda::link::D2xx> ownedDriver_;
@@ -143,4 +149,7 @@ private:
     std::unique_ptr<ConsoleCommands> consoleCommands_;
     std::unique_ptr<BackupCommands> backups_;
     std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<Announcer> announcer_;
+    std::unique_ptr<FocusKeeper> focusKeeper_;
+    std::unique_ptr<SpokenEvents> spokenEvents_;
 };

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/ConsoleLog.h"
@@ -217,7 +219,33 @@ void MainWindow::moveSelection(int step) {
     if (index >= 0 && index < effectList_->count()) effectList_->setCurrentRow(index);
 }
 
+// Assistive tools hear the list's chosen effect as the list takes the focus, not only the
+// list: Qt tells them of its entry only when the entry changes.
+void MainWindow::focusCurrentEffect() {
+    const int row = effectList_->currentRow();
+    if (row < 0 || !effectList_->hasFocus()) return;
+    QAccessibleEvent focus(effectList_, QAccessible::Focus);
+    focus.setChild(row);
+    QAccessible::updateAccessibility(&focus);
+}
+
+// With every button switched off the list is the only stop of Tab, and the focus does
+// not move: the window says where it stays instead of nothing.
+bool MainWindow::focusNextPrevChild(bool next) {
+    QWidget* const before = focusWidget();
+    const bool found = QMainWindow::focusNextPrevChild(next);
+    if (before == effectList_ && focusWidget() == effectList_) {
+        const QListWidgetItem* entry = effectList_->currentItem();
+        emit focusStayed(effectList_->accessibleName() +
+                         (entry ? QStringLiteral(": ") + entry->text() : QString()));
+    }
+    return found;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // After the list's own focus news, so the entry is what assistive tools hear last.
+    if (watched == effectList_ && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, this, &MainWindow::focusCurrentEffect);
     if (watched == effectList_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {

@@ -28,10 +28,13 @@ public:
 signals:
     // The player chose an effect in the list (a click, or Enter).
     void effectChosen();
+    // Tab found no other control to go to: where the focus stays, as it is spoken.
+    void focusStayed(const QString& spoken);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void createControls();
@@ -42,6 +45,7 @@ private:
     void showEffects();
     void showSelectedEffect(int index);
     void moveSelection(int step);
+    void focusCurrentEffect();
     // Whether the window may close now; during an upgrade it asks first.
     bool mayClose();
 

@@ -23,6 +23,7 @@ QString MidiChannel(const QString& caption) {
 }  // namespace sent_words
 
 void StatusLine::show(const QString& text) {
+    emit shown(text);
     if (text == text_) return;
     text_ = text;
     emit changed(text_);

@@ -42,6 +42,8 @@ public:
 
 signals:
     void changed(const QString& text);
+    // Every line a command shows, also one that repeats the line shown.
+    void shown(const QString& text);
 
 private:
     QString text_ = kEmpty;

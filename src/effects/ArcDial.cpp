@@ -122,6 +122,11 @@ int ArcDial::readingMaximum() const { return pedalSteps_ == 0 ? kHighestLevel : 
 
 QString ArcDial::readingText() const { return QString::number(reading()); }
 
+QString ArcDial::spokenReading() const {
+    const QString range = QStringLiteral("%1 of %2").arg(reading()).arg(readingMaximum());
+    return pedalSteps_ == 0 ? range : QStringLiteral("step ") + range;
+}
+
 void ArcDial::setReading(int reading) {
     reading = std::clamp(reading, 0, readingMaximum());
     if (pedalSteps_ == 0) {

@@ -50,6 +50,8 @@ class ArcDial : public QAbstractSlider {
     int reading() const;
     int readingMaximum() const;
     QString readingText() const;
+    // The reading on its scale, as a screen reader speaks it: "512 of 1023", "step 12 of 24".
+    QString spokenReading() const;
     // Turns the dial to where it shows a reading (the nearest angle for a level).
     void setReading(int reading);
     // A value set from a word the angle shows only to a degree (a preset's or the

@@ -8,14 +8,23 @@
 namespace {
 
 // Qt's own slider interface would read the degrees turned for every dial; this one
-// reads what the dial says it shows.
-class AccessibleArcDial : public QAccessibleWidget, public QAccessibleValueInterface {
+// reads what the dial says it shows: its value as a number and as the value text (the
+// one the command line reads and sets), and as its text that number on its scale ("512
+// of 1023", "step 12 of 24"), which is what a screen reader speaks.
+//
+// The dial is told to assistive tools as a spin box: turned by Up and Down as one, it is
+// the role whose shown text screen readers speak as its value. A dial's value they
+// would speak as the bare number, since Qt gives them no value text of its own.
+class AccessibleArcDial : public QAccessibleWidget,
+                          public QAccessibleValueInterface,
+                          public QAccessibleTextInterface {
   public:
-    explicit AccessibleArcDial(ArcDial* dial) : QAccessibleWidget(dial, QAccessible::Dial) {}
+    explicit AccessibleArcDial(ArcDial* dial) : QAccessibleWidget(dial, QAccessible::SpinBox) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -29,6 +38,29 @@ class AccessibleArcDial : public QAccessibleWidget, public QAccessibleValueInter
     QVariant maximumValue() const override { return dial()->readingMaximum(); }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
+
+    // The text: the spoken reading, read only.
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        return dial()->spokenReading().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(dial()->spokenReading().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
 
   private:
     ArcDial* dial() const { return static_cast<ArcDial*>(widget()); }

@@ -47,10 +47,14 @@ class EditHistory::Step : public QUndoCommand {
         return true;
     }
 
-    void undo() override { history_.restore(before_, immediately_); }
+    void undo() override {
+        history_.restore(before_, immediately_);
+        emit history_.retraced(QStringLiteral("Undo ") + text());
+    }
     void redo() override {
         if (std::exchange(recorded_, false)) return;
         history_.restore(after_, immediately_);
+        emit history_.retraced(QStringLiteral("Redo ") + text());
     }
 
   private:

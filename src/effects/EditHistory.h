@@ -78,6 +78,11 @@ class EditHistory : public QObject {
     // Ends a comparison on the side shown; the window's caption loses its mark.
     void endComparison();
 
+  signals:
+    // A step was undone or redone: "Undo Dry", "Redo Load Preset", as the Edit menu
+    // named it.
+    void retraced(const QString& description);
+
   private:
     class Step;
 

@@ -19,6 +19,7 @@
 #include "effects/ToggleSwitch.h"
 #include "platform/Dialogs.h"
 #include "session/PedalSession.h"
+#include "ui/AccessibleRoles.h"
 #include "ui/Fonts.h"
 
 namespace protocol = varkunda::protocol;
@@ -42,6 +43,8 @@ EffectWindow::EffectWindow(EditorContext& context, PedalSession& session,
       catalogue_(catalogue),
       history_(history) {
     setObjectName("effectWindow");
+    // A window of its own to assistive tools, named by its caption.
+    SetAccessibleRole(*this, QAccessible::Window);
     setWindowTitle("Form1");
     setFixedSize(440, 432);
     SetTextFont(*this, text_size::kWindow);

@@ -14,6 +14,7 @@
 #include "effects/EffectWindow.h"
 #include "effects/ToggleSwitch.h"
 #include "protocol/ValueEncoding.h"
+#include "ui/AccessibleRoles.h"
 
 namespace {
 
@@ -44,8 +45,12 @@ ToggleSwitch* makeSwitch(QWidget* parent, const char* name, QRect place) {
 }
 
 // A frame or line drawn only by its outline, so the window's style shows through.
-QFrame* makeOutline(QWidget* parent, const char* name, QRect place) {
+// Assistive tools hear a frame as a group of controls named `caption`, a line as a
+// separator.
+QFrame* makeOutline(QWidget* parent, const char* name, QRect place, const QString& caption = {}) {
     auto* frame = new QFrame(parent);
+    SetAccessibleRole(*frame, caption.isEmpty() ? QAccessible::Separator : QAccessible::Grouping);
+    frame->setAccessibleName(caption);
     frame->setObjectName(name);
     frame->setGeometry(place);
     frame->setFrameShape(QFrame::NoFrame);
@@ -67,17 +72,27 @@ void nameBy(QLabel* label, QWidget* control) {
     control->setAccessibleName(label->text());
 }
 
-// The radio buttons share their captions: the group's label tells them apart.
-void describeBy(QLabel* label, std::initializer_list<QWidget*> controls) {
-    for (QWidget* control : controls) control->setAccessibleDescription(label->text());
+// The radio buttons share their captions: each one's name says which press it is for,
+// and Tab reaches a pair at its selected button, as a radio group is entered; the arrow
+// keys move within the pair.
+void nameChoices(QButtonGroup* group, const QString& press) {
+    for (QAbstractButton* button : group->buttons())
+        button->setAccessibleName(press + QStringLiteral(": ") + button->text());
+    const auto tabToChecked = [group] {
+        for (QAbstractButton* button : group->buttons())
+            button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    QObject::connect(group, &QButtonGroup::buttonToggled, group, tabToChecked);
+    tabToChecked();
 }
 
 }  // namespace
 
 void EffectWindow::createComponents() {
     // Right: three framed groups.
-    QFrame* harmonic = makeOutline(this, "frameHarmonic", {279, 8, 153, 72});
-    QFrame* tracking = makeOutline(this, "frameTracking", {279, 83, 153, 120});
+    QFrame* harmonic = makeOutline(this, "frameHarmonic", {279, 8, 153, 72}, "1st Harmonic");
+    QFrame* tracking =
+        makeOutline(this, "frameTracking", {279, 83, 153, 120}, "Tracking Functions");
     QLabel* trackingTitle =
         makeTitle(tracking, "lblTrackingFunctions", "Tracking Functions", {6, 2, 141, 18});
     cmbGuitarTuning = makeList(tracking, "cmbGuitarTuning", {6, 21, 141, kComboHeight});
@@ -88,7 +103,7 @@ void EffectWindow::createComponents() {
     cmbSemitonesVariation->addItems(fxtexts::kSemitoneItems);
     cmbSemitonesVariation->setCurrentIndex(5);
     nameBy(semitones, cmbSemitonesVariation);
-    QFrame* noiseGate = makeOutline(this, "frameNoiseGate", {279, 206, 153, 62});
+    QFrame* noiseGate = makeOutline(this, "frameNoiseGate", {279, 206, 153, 62}, "Noise Gate");
     QLabel* noiseGateTitle = makeTitle(noiseGate, "lblNoiseGate", "Noise Gate", {6, 4, 80, 18});
 
     // The parameter controls: the left block of dials, the middle column of switches
@@ -115,6 +130,8 @@ void EffectWindow::createComponents() {
 
     // Assignments of the pedal's four controls and the remote footswitch.
     QWidget* assign = new QWidget(this);
+    SetAccessibleRole(*assign, QAccessible::Grouping);
+    assign->setAccessibleName(QStringLiteral("Assign Controls"));
     assign->setObjectName("grpAssignControls");
     assign->setGeometry(15, 272, 260, 156);
     makeTitle(assign, "lblAssignControls", "Assign Controls", {0, 2, 200, 18});
@@ -139,8 +156,7 @@ void EffectWindow::createComponents() {
     assignLists_ = {controlIList, controlIIList, controlIIIList, controlIVList, remoteList};
 
     // The pedal's own footswitch: what a long and a short press do.
-    QLabel* longPress =
-        makeLabel(this, "lblFootswitchLongPress", "Footswitch Long Press:", {289, 283, 145, 18});
+    makeLabel(this, "lblFootswitchLongPress", "Footswitch Long Press:", {289, 283, 145, 18});
     chkBypassLongPress = new QRadioButton("Bypass", this);
     chkBypassLongPress->setObjectName("chkBypassLongPress");
     chkBypassLongPress->setGeometry(297, 302, 130, 20);
@@ -152,10 +168,9 @@ void EffectWindow::createComponents() {
     longPressGroup->addButton(chkBypassLongPress);
     longPressGroup->addButton(chkChangePresetLongPress);
     chkChangePresetLongPress->setChecked(true);
-    describeBy(longPress, {chkBypassLongPress, chkChangePresetLongPress});
+    nameChoices(longPressGroup, QStringLiteral("Long press"));
 
-    QLabel* shortPress =
-        makeLabel(this, "lblFootswitchShortPress", "Footswitch Short Press:", {289, 358, 145, 18});
+    makeLabel(this, "lblFootswitchShortPress", "Footswitch Short Press:", {289, 358, 145, 18});
     chkBypassShortPress = new QRadioButton("Bypass", this);
     chkBypassShortPress->setObjectName("chkBypassShortPress");
     chkBypassShortPress->setGeometry(297, 377, 130, 20);
@@ -167,7 +182,7 @@ void EffectWindow::createComponents() {
     shortPressGroup->addButton(chkBypassShortPress);
     shortPressGroup->addButton(chkChangePresetShortPress);
     chkBypassShortPress->setChecked(true);
-    describeBy(shortPress, {chkBypassShortPress, chkChangePresetShortPress});
+    nameChoices(shortPressGroup, QStringLiteral("Short press"));
 
     setReadingOrder();
 

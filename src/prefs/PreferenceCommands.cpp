@@ -48,14 +48,24 @@ QList<MenuEntry> PreferenceCommands::menuEntries() const {
             {MenuName::Settings, 60, bypassMenu_->menuAction()}};
 }
 
-// Items "0".."6" (their marks set by code only; a click does not check them).
+// Items "0".."6", each with its look's name ("3 Graphite (dark)"); the look in use is
+// checked (their marks set by code only; a click does not check them).
 void PreferenceCommands::buildLookMenu() {
     lookMenu_ = std::make_unique<QMenu>(QStringLiteral("Look"));
     for (int i = 0; i < kLookItemCount; ++i) {
-        QAction* item = lookMenu_->addAction(QString::number(i));
+        const QString name = LookName(context_.resources, i);
+        QAction* item = lookMenu_->addAction(
+            name.isEmpty() ? QString::number(i) : QStringLiteral("%1 %2").arg(i).arg(name));
+        item->setCheckable(true);
         lookItems_.append(item);
-        connect(item, &QAction::triggered, this, [this, i] { chooseLook(i); });
+        ConnectWithoutAutoCheck(item, this, [this, i] { chooseLook(i); });
     }
+    showLookInUse();
+}
+
+void PreferenceCommands::showLookInUse() {
+    const std::optional<int> applied = AppliedStyleIndex();
+    for (int i = 0; i < lookItems_.size(); ++i) lookItems_[i]->setChecked(applied == i);
 }
 
 // "OMNI", "1".."16" under MIDI > Channel; a click does not check an item by itself.
@@ -98,6 +108,7 @@ void PreferenceCommands::loadStartupSettings() {
 
 void PreferenceCommands::chooseLook(int index) {
     ApplyStyle(context_.resources, index);
+    showLookInUse();
     const QString path = QDir(MakerFolderPath(context_.folders)).filePath(settings::kStyleFile);
     SaveSettingFile(context_, path, QString::number(index));
 }

@@ -47,6 +47,7 @@ public:
 
 private:
     void buildLookMenu();
+    void showLookInUse();
     void buildMidiMenu();
     void buildBypassMenu();
     // Logs the message text, then sends it; true when it was sent.

@@ -60,6 +60,7 @@ void PresetCommands::loadPresetFile(const QString& name) {
     if (!values) return;
     presets::LogLoadedValues(context_, *values);
     effects_.loadPreset(*values);
+    emit presetLoaded(name);
 }
 
 QString PresetCommands::startFolder() const {

@@ -33,6 +33,10 @@ public:
     // Enabled while a preset can be loaded.
     QAction* loadAction() const { return load_; }
 
+signals:
+    // A preset file's values went to the effect window and the pedal.
+    void presetLoaded(const QString& fileName);
+
 private:
     // Both dialogs start where the player last chose a preset, the preset folder at first.
     QString startFolder() const;

@@ -69,6 +69,15 @@ std::optional<QPalette> PaletteOfStyleSheet(const QString& styleSheet) {
     return palette;
 }
 
+QString LookName(const ResourceStore& resources, int index) {
+    const auto sheet = resources.find(StyleResourceName(index));
+    if (!sheet) return {};
+    static const QRegularExpression title(
+        QStringLiteral(R"(^\s*/\*\s*Look\s+\d+:\s*([^\n*]*?)\s*$)"),
+        QRegularExpression::MultilineOption);
+    return title.match(QString::fromUtf8(*sheet)).captured(1);
+}
+
 bool ApplyStyle(const ResourceStore& resources, int index) {
     const auto data = resources.find(StyleResourceName(index));
     if (!data) return false;

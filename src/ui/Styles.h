@@ -17,6 +17,10 @@ QString StyleResourceName(int index);
 // The palette a style sheet asks for; nullopt when it names no colours.
 std::optional<QPalette> PaletteOfStyleSheet(const QString& styleSheet);
 
+// The look's name from its sheet's leading comment ("/* Look 3: Graphite (dark)"):
+// "Graphite (dark)"; empty when the sheet is missing or names none.
+QString LookName(const ResourceStore& resources, int index);
+
 // Applies Style_<index> to every window at once. Returns false, changing nothing,
 // when no such style exists.
 bool ApplyStyle(const ResourceStore& resources, int index);

@@ -47,13 +47,13 @@ const QStringList kWithoutPedal = {"Preset Library...",
                                    "Report USB Errors",
                                    "Support",
                                    "Show Update Message",
-                                   "0",
-                                   "1",
-                                   "2",
-                                   "3",
-                                   "4",
-                                   "5",
-                                   "6"};
+                                   "0 Silver (light)",
+                                   "1 Paper (light)",
+                                   "2 Sky (light)",
+                                   "3 Graphite (dark)",
+                                   "4 Midnight (dark)",
+                                   "5 Studio (dark)",
+                                   "6 High Contrast (dark)"};
 
 void ExpectNothingTalksToThePedal(PedalEditor& pedal) {
     MainWindow& main = pedal.main();

@@ -96,8 +96,9 @@ TEST_F(KeyboardAccess, TabRunsThroughEachWindowInReadingOrderAndRoundAgain) {
           "Harmonic Pitch", "Tracking Functions", "Semitones", "Dominant Notes Cut",
           "High Notes Cut", "Noise Gate", "Threshold", "Control I", "Control II", "Control III",
           "Control IV", "Remote Footswitch",
-          // Tab stops once in each footswitch pair; the arrow keys move within it.
-          "Bypass", "Bypass"}},
+          // Tab stops once in each footswitch pair, on its selected button; the arrow
+          // keys move within it.
+          "Long press: Change Preset", "Short press: Bypass"}},
         {&app.consoleWindow(),
          {"Clear", "UP", "scroll", "Erase E2P", "Read E2P", "E2P addr", "Log"}},
         // Upgrade Firmware is off while no bootloader is connected, so Tab passes it by.
@@ -203,7 +204,7 @@ TEST_F(KeyboardAccess, AccessibilityTreeNamesEveryControlAndReadsEveryDial) {
                         << name.toStdString();
                 }
                 if (qobject_cast<ArcDial*>(widget)) {
-                    EXPECT_EQ(node->role(), QAccessible::Dial) << name.toStdString();
+                    EXPECT_EQ(node->role(), QAccessible::SpinBox) << name.toStdString();
                     ASSERT_NE(node->valueInterface(), nullptr) << name.toStdString();
                     EXPECT_FALSE(node->text(QAccessible::Value).isEmpty()) << name.toStdString();
                 }

@@ -198,7 +198,10 @@ TEST(Startup, MenuTreeHoldsEveryItemWithItsTextAndCheckMarks) {
     EXPECT_EQ(itemTexts(find::Menu(m, "Settings")),
               QStringList({"Look", "MIDI", "Upload Tuning Data", "Report USB Errors",
                            "Instrument Range", "Bypass Status"}));
-    EXPECT_EQ(itemTexts(submenu(editor, "Look")), QStringList({"0", "1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(itemTexts(submenu(editor, "Look")),
+              QStringList({"0 Silver (light)", "1 Paper (light)", "2 Sky (light)",
+                           "3 Graphite (dark)", "4 Midnight (dark)", "5 Studio (dark)",
+                           "6 High Contrast (dark)"}));
     EXPECT_EQ(itemTexts(submenu(editor, "MIDI")), QStringList({"Channel"}));
     QStringList channels{"OMNI"};
     for (int channel = 1; channel <= 16; ++channel) channels.append(QString::number(channel));

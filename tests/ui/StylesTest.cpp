@@ -10,7 +10,7 @@
 
 namespace {
 
-// Settings > Look: the items "0" .. "6".
+// Settings > Look: the items "0" .. "6", each followed by its look's name.
 QAction* LookItem(EditorHarness& editor, int index) {
     QAction* look = editor.item("Look");
     if (!look || !look->menu() || look->menu()->actions().size() != kLookItemCount) {
@@ -18,7 +18,8 @@ QAction* LookItem(EditorHarness& editor, int index) {
         return nullptr;
     }
     QAction* item = look->menu()->actions().at(index);
-    EXPECT_EQ(item->text(), QString::number(index));
+    EXPECT_EQ(item->text(),
+              QString::number(index) + QLatin1Char(' ') + LookName(editor.resources, index));
     return item;
 }
 
@@ -69,6 +70,27 @@ TEST(Looks, LookClickAppliesAndSavesTheStyleForTheNextStart) {
     editor.restart();
     EXPECT_EQ(AppliedStyleIndex(), 4);
     EXPECT_TRUE(editor.consoleLines().isEmpty());
+}
+
+// A screen reader hears each item by its look's name, and which one is in use.
+TEST(Looks, ItemsAreNamedAfterTheirLooksAndTheLookInUseIsChecked) {
+    EditorHarness editor;
+    EditorHarness::writeFile(editor.makerFile("style.txt"), "3");
+    editor.start();
+    EXPECT_EQ(LookItem(editor, 3)->text(), "3 Graphite (dark)");
+    EXPECT_EQ(LookItem(editor, 6)->text(), "6 High Contrast (dark)");
+    for (int index = 0; index < kLookItemCount; ++index)
+        EXPECT_EQ(LookItem(editor, index)->isChecked(), index == 3) << index;
+
+    LookItem(editor, 1)->trigger();
+    for (int index = 0; index < kLookItemCount; ++index)
+        EXPECT_EQ(LookItem(editor, index)->isChecked(), index == 1) << index;
+
+    // The eighth look has no item: started with it, none is checked.
+    EditorHarness::writeFile(editor.makerFile("style.txt"), "7");
+    editor.restart();
+    for (int index = 0; index < kLookItemCount; ++index)
+        EXPECT_FALSE(LookItem(editor, index)->isChecked()) << index;
 }
 
 TEST(Looks, LookClickThatCannotSaveSaysSoAndKeepsTheStyle) {
