@@ -42,6 +42,8 @@ private:
     void showEffects();
     void showSelectedEffect(int index);
     void moveSelection(int step);
+    // The mark beside the pedal's numbers while it plays values it does not keep.
+    void showUnsaved();
     // Whether the window may close now; during an upgrade it asks first.
     bool mayClose();
 
@@ -54,5 +56,6 @@ private:
     QLabel* firmwareVersion_ = nullptr;
     QLabel* algorithmVersion_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* unsavedMarker_ = nullptr;
     QListWidget* effectList_ = nullptr;
 };

@@ -143,21 +143,17 @@ void EditHistory::keepA() {
 // The pedal gets the differing parameters at once, as a loaded preset does.
 void EditHistory::compareAB() {
     if (!a_ || !target_) return;
-    if (!side_) {
-        b_ = target_->currentValues();
-        plainCaption_ = target_->caption();
-    }
+    if (!side_) b_ = target_->currentValues();
     side_ = side_ == Side::A ? Side::B : Side::A;
     stepOpen_ = false;
     target_->restoreValues(side_ == Side::A ? *a_ : b_, true);
-    target_->setCaption(plainCaption_ +
-                        (side_ == Side::A ? QStringLiteral(" [A]") : QStringLiteral(" [B]")));
+    target_->setComparisonMark(side_ == Side::A ? QStringLiteral(" [A]") : QStringLiteral(" [B]"));
 }
 
 void EditHistory::endComparison() {
     if (!side_) return;
     side_.reset();
-    if (target_) target_->setCaption(plainCaption_);
+    if (target_) target_->setComparisonMark(QString());
 }
 
 std::chrono::milliseconds EditHistory::now() const {

@@ -15,6 +15,7 @@
 #include "protocol/StatusReply.h"
 #include "session/PedalSession.h"
 #include "session/SessionTexts.h"
+#include "session/StoredValues.h"
 #include "ui/ControlBinder.h"
 
 namespace {
@@ -48,6 +49,7 @@ EffectCommands::EffectCommands(EditorContext& context, PedalSession& session,
         session_.statusLine().showSent(sent_words::kFootswitchMode, setFootswitchMode());
     });
     connect(&window_, &EffectWindow::openRequested, this, &EffectCommands::openWindow);
+    session_.storedValues().setQuestion([this] { return askToSaveChanges(); });
 
     controls.bind(Control::SaveParameters, saveParameters_);
     controls.bind(Control::Assign, assign_);
@@ -75,8 +77,19 @@ QList<ButtonEntry> EffectCommands::buttonEntries() const {
 // reply it is not known yet and the window opens as it does without a pedal. An entry
 // whose image cannot be loaded opens nothing: the window would show this name over the
 // parameter addresses of the effect loaded before.
+//
+// The window forgets the pedal's values when it opens for another effect, so changes
+// the pedal does not keep are asked about first; Cancel puts the list's selection back.
 void EffectCommands::showChosenEffect() {
     EffectCatalogue& catalogue = session_.catalogue();
+    const int chosen = catalogue.selectedIndex();
+    const bool otherEffect =
+        chosen >= 0 && chosen < catalogue.names().size() &&
+        catalogue.names().at(chosen) != catalogue.loadedName();
+    if (otherEffect && !session_.storedValues().mayLeave()) {
+        catalogue.select(static_cast<int>(catalogue.names().indexOf(catalogue.loadedName())));
+        return;
+    }
     if (!catalogue.loadSelected()) return;
     const QString& algorithmText = session_.identity().algorithmText;
     if (!session_.isLinked() || algorithmText.isEmpty()) {
@@ -105,15 +118,42 @@ void EffectCommands::openWindow() {
 }
 
 SendOutcome EffectCommands::saveParameters() {
+    const std::string text = storeMessage();
+    if (context_.dialogs.askYesNo("Save Parameters to pedal?") == Dialogs::Answer::No)
+        return SendOutcome::Declined;
+    return storeParameters(text);
+}
+
+std::string EffectCommands::storeMessage() {
     const std::string text =
         varkunda::protocol::StoreParametersMessage(window_.parameters().assignableValues());
     log("Store settings message (HEX): " + QString::fromStdString(text));
     log(QString::number(text.size() / 2));
-    if (context_.dialogs.askYesNo("Save Parameters to pedal?") == Dialogs::Answer::No)
-        return SendOutcome::Declined;
+    return text;
+}
+
+SendOutcome EffectCommands::storeParameters(const std::string& text) {
     if (!session_.send(text, PurgeFirst::Yes).ok()) return SendOutcome::NotSent;
     session_.pause(kPauseAfterWrite);
     return SendOutcome::Sent;
+}
+
+// A save that failed lets nothing go on: the values are still only played. A pedal that
+// went away has had its own message.
+bool EffectCommands::askToSaveChanges() {
+    switch (context_.dialogs.askSaveDiscardCancel(unsaved_text::kQuestion)) {
+        case Dialogs::SaveChoice::Discard:
+            return true;
+        case Dialogs::SaveChoice::Cancel:
+            return false;
+        case Dialogs::SaveChoice::Save:
+            break;
+    }
+    const SendOutcome outcome = storeParameters(storeMessage());
+    session_.statusLine().showSent(sent_words::kParameters, outcome);
+    if (outcome == SendOutcome::Sent) return true;
+    if (session_.isLinked()) context_.dialogs.showMessage(unsaved_text::kSaveFailed);
+    return false;
 }
 
 // The pause after the write is an exchange: nothing else talks to the pedal meanwhile.

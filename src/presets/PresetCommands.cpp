@@ -1,12 +1,14 @@
 #include "presets/PresetCommands.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 #include "core/EditorContext.h"
 #include "effects/EffectSettings.h"
 #include "platform/Dialogs.h"
 #include "presets/PresetFiles.h"
 #include "session/PedalSession.h"
+#include "session/StoredValues.h"
 #include "session/SendReports.h"
 #include "ui/ControlBinder.h"
 
@@ -39,8 +41,9 @@ void PresetCommands::savePreset() {
                                                          startFolder(), kFilter);
     if (chosen.isEmpty()) return;
     folder_.remember(chosen);
-    if (const auto name = presets::NameToWrite(context_, chosen))
-        presets::WriteFile(context_, *name, *values);
+    const auto name = presets::NameToWrite(context_, chosen);
+    if (name && presets::WriteFile(context_, *name, *values))
+        effects_.showPreset(QFileInfo(*name).completeBaseName());
 }
 
 void PresetCommands::loadPreset() {
@@ -51,10 +54,17 @@ void PresetCommands::loadPreset() {
                                                        startFolder(), kFilter);
     if (name.isEmpty()) return;
     folder_.remember(name);
-    const auto values = presets::ReadFile(context_, name);
-    if (!values) return;
+    loadPresetFile(name);
+}
+
+bool PresetCommands::loadPresetFile(const QString& path) {
+    if (!session_.storedValues().mayLeave()) return false;
+    const auto values = presets::ReadFile(context_, path);
+    if (!values) return false;
     presets::LogLoadedValues(context_, *values);
     effects_.loadPreset(*values);
+    effects_.showPreset(QFileInfo(path).completeBaseName());
+    return true;
 }
 
 QString PresetCommands::startFolder() const {

@@ -27,6 +27,10 @@ public:
     // A file that is not a preset as a whole changes nothing; otherwise the values go to
     // the pedal through the effect window, each changed control sending at once.
     void loadPreset();
+    // Loads one preset file as Load Preset does once the file is chosen: values the pedal
+    // plays but does not keep are asked about first, then the file is read and sent.
+    // True when its values were sent.
+    bool loadPresetFile(const QString& path);
 
 private:
     // Both dialogs start where the player last chose a preset, the preset folder at first.
