@@ -12,6 +12,7 @@
 #include "effects/EffectWindow.h"
 #include "platform/Dialogs.h"
 #include "protocol/Messages.h"
+#include "protocol/ParameterValues.h"
 #include "protocol/StatusReply.h"
 #include "session/PedalSession.h"
 #include "session/SessionTexts.h"
@@ -143,6 +144,7 @@ SendOutcome EffectCommands::storeParameters(const std::string& text) {
 bool EffectCommands::askToSaveChanges() {
     switch (context_.dialogs.askSaveDiscardCancel(unsaved_text::kQuestion)) {
         case Dialogs::SaveChoice::Discard:
+            putBackStoredValues();
             return true;
         case Dialogs::SaveChoice::Cancel:
             return false;
@@ -171,6 +173,21 @@ SendOutcome EffectCommands::setFootswitchMode() {
     const std::string text = window_.footswitchMessage();
     log(QString::fromStdString(text));
     return session_.send(text).ok() ? SendOutcome::Sent : SendOutcome::NotSent;
+}
+
+// Discarding puts back what the pedal keeps, each parameter sent as undo sends it: the
+// pedal then plays what it will play when next switched on, and the window shows it.
+void EffectCommands::putBackStoredValues() {
+    const StoredValues& storedValues = session_.storedValues();
+    if (!storedValues.stored()) return;
+    const StoredValues::Values& stored = *storedValues.stored();
+    history_.endComparison();
+    EditedValues target = window_.currentValues();
+    for (std::size_t i : storedValues.unsavedParameters()) {
+        target.values[i] = stored[i];
+        if (window_.isDial(i)) target.angles[i] = varkunda::protocol::DialAngleForWord(i, stored[i]);
+    }
+    window_.restoreValues(target, true);
 }
 
 void EffectCommands::log(const QString& text) { context_.console.print(text); }

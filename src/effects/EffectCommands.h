@@ -40,8 +40,8 @@ public:
     SendOutcome saveParameters();
     // "Save the changes on the pedal?" before an action that leaves values the pedal
     // plays but does not keep: Save stores them as Save Parameters does (without its own
-    // question), Discard goes on without storing (the pedal plays them until it is
-    // switched off), Cancel stays. True when the action may go on.
+    // question), Discard puts back what the pedal keeps (sent as undo sends) and goes
+    // on, Cancel stays. True when the action may go on.
     bool askToSaveChanges();
     // "Assign": the five control assignments (16 bytes).
     SendOutcome assign();
@@ -53,6 +53,7 @@ private:
     std::string storeMessage();
     // Sends it without a question.
     SendOutcome storeParameters(const std::string& text);
+    void putBackStoredValues();
     void log(const QString& text);
 
     EditorContext& context_;

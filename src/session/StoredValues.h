@@ -48,6 +48,9 @@ public:
     // Their names, for the marker's description.
     QStringList unsavedNames() const;
     bool storedKnown() const { return stored_.has_value(); }
+    // The values the pedal keeps, when known (the ten the store command does not carry
+    // as the pedal played them when its memory became known).
+    const std::optional<Values>& stored() const { return stored_; }
 
     // ---- What the session learns ----
     // A status reply was shown: the pedal plays these values. The first one after the
