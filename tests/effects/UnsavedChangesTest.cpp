@@ -148,6 +148,39 @@ TEST_F(Unsaved, ErasedSettingsAreWhatThePedalKeeps) {
     EXPECT_TRUE(session().storedValues().storedKnown());
 }
 
+// The effect window's caption: the effect, the preset loaded or saved last with "*"
+// while the values differ from it, then the A/B side.
+TEST_F(Unsaved, CaptionNamesThePresetWithItsStarAndTheComparisonSide) {
+    auto values = pedal().state().parameters;
+    values[param::kWaveClip] = 0x00200000;
+    const QString song = QDir(presets::FolderPath(editor.folders)).filePath("Song A.txt");
+    EditorHarness::writeFile(song, QByteArray::fromStdString(
+                                       varkunda::protocol::PresetFileBytes(values)));
+    editor.dialogs.openFileNames = {song};
+    editor.item("Load Preset")->trigger();
+    EXPECT_EQ(window().windowTitle(), kEffect + " - Song A");
+    EXPECT_TRUE(marked()) << "a preset is played, not kept";
+
+    editor.item("Keep as A")->trigger();
+    flipNoiseGate();
+    EXPECT_EQ(window().windowTitle(), kEffect + " - Song A*");
+    editor.item("Compare A/B")->trigger();
+    EXPECT_EQ(window().windowTitle(), kEffect + " - Song A [A]");
+    editor.item("Compare A/B")->trigger();
+    EXPECT_EQ(window().windowTitle(), kEffect + " - Song A* [B]");
+    editor.itemStartingWith("Undo")->trigger();
+    EXPECT_EQ(window().windowTitle(), kEffect + " - Song A") << "back to the preset's values";
+
+    flipNoiseGate();
+    editor.dialogs.saveFileNames = {QDir(presets::FolderPath(editor.folders)).filePath("Song B")};
+    editor.item("Save Preset")->trigger();
+    EXPECT_EQ(window().windowTitle(), kEffect + " - Song B");
+
+    editor.dialogs.saveChoices = {SaveChoice::Discard};
+    editor.item("Unlink")->trigger();
+    EXPECT_EQ(window().windowTitle(), kEffect) << "the values are no longer the preset's";
+}
+
 struct LeavingCase {
     const char* action;
     std::function<void(Unsaved&)> run;
