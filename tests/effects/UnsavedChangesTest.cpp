@@ -24,6 +24,7 @@
 #include "protocol/Parameters.h"
 #include "protocol/PresetFile.h"
 #include "session/PedalSession.h"
+#include "session/SessionTexts.h"
 #include "session/StoredValues.h"
 
 namespace {
@@ -146,6 +147,21 @@ TEST_F(Unsaved, ErasedSettingsAreWhatThePedalKeeps) {
     session().eraseEeprom(QStringLiteral("50"));
     EXPECT_FALSE(marked());
     EXPECT_TRUE(session().storedValues().storedKnown());
+}
+
+// A save that fails lets nothing go on, and says nothing more than the failure's own
+// message; with the pedal gone there is nothing left to save, so closing asks no more.
+TEST_F(Unsaved, SaveThatFailsGoesNoFurther) {
+    flipNoiseGate();
+    pedal().unplug();
+    editor.dialogs.saveChoices = {SaveChoice::Save};
+    EXPECT_FALSE(editor.main().close());
+    EXPECT_EQ(editor.dialogs.messages, QStringList{session_text::kDeviceLost});
+    EXPECT_FALSE(marked());
+
+    editor.dialogs.clear();
+    EXPECT_TRUE(editor.main().close());
+    EXPECT_TRUE(editor.dialogs.shown.isEmpty());
 }
 
 // The effect window's caption: the effect, the preset loaded or saved last with "*"
