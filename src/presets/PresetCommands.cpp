@@ -57,14 +57,26 @@ void PresetCommands::loadPreset() {
     loadPresetFile(name);
 }
 
+// A file refused as a whole asks nothing and sends nothing; one that leaves every value
+// not saved on the pedal as it is asks nothing either.
 bool PresetCommands::loadPresetFile(const QString& path) {
-    if (!session_.storedValues().mayLeave()) return false;
     const auto values = presets::ReadFile(context_, path);
     if (!values) return false;
+    if (replacesUnsavedValues(*values) && !session_.storedValues().mayLeave()) return false;
     presets::LogLoadedValues(context_, *values);
     effects_.loadPreset(*values);
     effects_.showPreset(QFileInfo(path).completeBaseName());
     return true;
+}
+
+bool PresetCommands::replacesUnsavedValues(
+    const std::vector<varkunda::protocol::PresetValue>& values) const {
+    for (std::size_t i : session_.storedValues().unsavedParameters()) {
+        if (i < values.size() &&
+            !StoredValues::SameValue(i, values[i].value, effects_.parameters().value(i)))
+            return true;
+    }
+    return false;
 }
 
 QString PresetCommands::startFolder() const {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <vector>
 
 #include "core/LastFolder.h"
+#include "protocol/PresetFile.h"
 #include "ui/CommandPlaces.h"
 
 class ControlBinder;
@@ -27,12 +29,13 @@ public:
     // A file that is not a preset as a whole changes nothing; otherwise the values go to
     // the pedal through the effect window, each changed control sending at once.
     void loadPreset();
-    // Loads one preset file as Load Preset does once the file is chosen: values the pedal
-    // plays but does not keep are asked about first, then the file is read and sent.
-    // True when its values were sent.
+    // Loads one preset file as Load Preset does once the file is chosen: the file is read,
+    // values the pedal plays but does not keep that it would replace are asked about,
+    // then its values are sent. True when they were sent.
     bool loadPresetFile(const QString& path);
 
 private:
+    bool replacesUnsavedValues(const std::vector<varkunda::protocol::PresetValue>& values) const;
     // Both dialogs start where the player last chose a preset, the preset folder at first.
     QString startFolder() const;
 

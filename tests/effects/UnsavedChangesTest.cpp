@@ -164,6 +164,37 @@ TEST_F(Unsaved, SaveThatFailsGoesNoFurther) {
     EXPECT_TRUE(editor.dialogs.shown.isEmpty());
 }
 
+// Load Preset asks only when the file is a preset and would replace a value not saved;
+// a refused file asks nothing and sends nothing.
+TEST_F(Unsaved, PresetThatLeavesTheUnsavedValuesAsksNothing) {
+    flipNoiseGate();
+    auto keepsTheChange = window().parameters().values();
+    keepsTheChange[param::kDry] = 0x00200000;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool sends;
+    } cases[] = {
+        {"a file that is no preset", "not a preset", false},
+        {"a preset with the changed value", QByteArray::fromStdString(
+                                                varkunda::protocol::PresetFileBytes(keepsTheChange)),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = QDir(presets::FolderPath(editor.folders)).filePath("file.txt");
+        EditorHarness::writeFile(file, c.bytes);
+        pedal().clearWireLog();
+        editor.dialogs.clear();
+        editor.dialogs.openFileNames = {file};
+        editor.item("Load Preset")->trigger();
+        EXPECT_TRUE(editor.dialogs.saveQuestions.isEmpty());
+        EXPECT_EQ(storeMessages(), 0);
+        EXPECT_EQ(pedal().wireLog().empty(), !c.sends);
+        EXPECT_TRUE(marked());
+    }
+}
+
 // The effect window's caption: the effect, the preset loaded or saved last with "*"
 // while the values differ from it, then the A/B side.
 TEST_F(Unsaved, CaptionNamesThePresetWithItsStarAndTheComparisonSide) {
@@ -270,10 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return other;
                     }},
         LeavingCase{"Load Preset", [](Unsaved& t) { t.editor.item("Load Preset")->trigger(); },
-                    [](Unsaved& t) {
-                        return t.editor.dialogs.messages.filter("File loaded successfully").size() ==
-                               1;
-                    }}),
+                    // The window shows the preset's values: its name without "*".
+                    [](Unsaved& t) { return t.window().windowTitle().endsWith(" - song"); }}),
     [](const auto& info) {
         std::string name = info.param.action;
         std::replace(name.begin(), name.end(), ' ', '_');
