@@ -84,9 +84,8 @@ QList<ButtonEntry> EffectCommands::buttonEntries() const {
 void EffectCommands::showChosenEffect() {
     EffectCatalogue& catalogue = session_.catalogue();
     const int chosen = catalogue.selectedIndex();
-    const bool otherEffect =
-        chosen >= 0 && chosen < catalogue.names().size() &&
-        catalogue.names().at(chosen) != catalogue.loadedName();
+    const bool otherEffect = chosen >= 0 && chosen < catalogue.names().size() &&
+                             catalogue.names().at(chosen) != catalogue.loadedName();
     if (otherEffect && !session_.storedValues().mayLeave()) {
         catalogue.select(static_cast<int>(catalogue.names().indexOf(catalogue.loadedName())));
         return;
@@ -185,7 +184,8 @@ void EffectCommands::putBackStoredValues() {
     EditedValues target = window_.currentValues();
     for (std::size_t i : storedValues.unsavedParameters()) {
         target.values[i] = stored[i];
-        if (window_.isDial(i)) target.angles[i] = varkunda::protocol::DialAngleForWord(i, stored[i]);
+        if (window_.isDial(i))
+            target.angles[i] = varkunda::protocol::DialAngleForWord(i, stored[i]);
     }
     window_.restoreValues(target, true);
 }

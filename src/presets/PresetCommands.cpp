@@ -8,8 +8,8 @@
 #include "platform/Dialogs.h"
 #include "presets/PresetFiles.h"
 #include "session/PedalSession.h"
-#include "session/StoredValues.h"
 #include "session/SendReports.h"
+#include "session/StoredValues.h"
 #include "ui/ControlBinder.h"
 
 namespace {

@@ -22,7 +22,8 @@ std::optional<std::uint32_t> WordAt(std::string_view text, std::size_t offset) {
 
 QString unsaved_text::MarkerDescription(const QStringList& names) {
     return names.join(QStringLiteral(", ")) +
-           QStringLiteral(": changed here, not yet kept by the pedal (Save Parameters keeps them).");
+           QStringLiteral(
+               ": changed here, not yet kept by the pedal (Save Parameters keeps them).");
 }
 
 // A second action asked for while the question is open (a close during an Unlink's
@@ -84,8 +85,7 @@ void StoredValues::playing(const Values& values) { update(stored_, values); }
 
 void StoredValues::playingUnknown() { update(stored_, std::nullopt); }
 
-void StoredValues::update(const std::optional<Values>& stored,
-                          const std::optional<Values>& live) {
+void StoredValues::update(const std::optional<Values>& stored, const std::optional<Values>& live) {
     if (stored == stored_ && live == live_) return;
     const auto before = unsavedParameters();
     stored_ = stored;

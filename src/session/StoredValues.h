@@ -36,7 +36,7 @@ QString MarkerDescription(const QStringList& names);
 class StoredValues : public QObject {
     Q_OBJECT
 
-public:
+  public:
     using Values = std::array<std::uint32_t, varkunda::protocol::kParameterCount>;
 
     using QObject::QObject;
@@ -77,15 +77,15 @@ public:
     bool mayLeave();
     void setQuestion(std::function<bool()> ask) { ask_ = std::move(ask); }
 
-    // Whether two words of a parameter are the same value on its scale (a dial's word
-    // read back and the word of the same level are one value).
+    // Whether two words of a parameter are the same value on its scale (the step number
+    // a stepped dial reads back and the word that sets that step are one value).
     static bool SameValue(std::size_t parameter, std::uint32_t a, std::uint32_t b);
 
-signals:
+  signals:
     // unsaved() or the parameters it names may have changed.
     void changed();
 
-private:
+  private:
     void update(const std::optional<Values>& stored, const std::optional<Values>& live);
 
     std::optional<Values> stored_;

@@ -176,9 +176,8 @@ TEST_F(Unsaved, PresetThatLeavesTheUnsavedValuesAsksNothing) {
         bool sends;
     } cases[] = {
         {"a file that is no preset", "not a preset", false},
-        {"a preset with the changed value", QByteArray::fromStdString(
-                                                varkunda::protocol::PresetFileBytes(keepsTheChange)),
-         true},
+        {"a preset with the changed value",
+         QByteArray::fromStdString(varkunda::protocol::PresetFileBytes(keepsTheChange)), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,8 +200,8 @@ TEST_F(Unsaved, CaptionNamesThePresetWithItsStarAndTheComparisonSide) {
     auto values = pedal().state().parameters;
     values[param::kWaveClip] = 0x00200000;
     const QString song = QDir(presets::FolderPath(editor.folders)).filePath("Song A.txt");
-    EditorHarness::writeFile(song, QByteArray::fromStdString(
-                                       varkunda::protocol::PresetFileBytes(values)));
+    EditorHarness::writeFile(
+        song, QByteArray::fromStdString(varkunda::protocol::PresetFileBytes(values)));
     editor.dialogs.openFileNames = {song};
     editor.item("Load Preset")->trigger();
     EXPECT_EQ(window().windowTitle(), kEffect + " - Song A");
@@ -243,8 +242,9 @@ class LeavingValues : public Unsaved, public ::testing::WithParamInterface<Leavi
 TEST_P(LeavingValues, SaveDiscardCancel) {
     const LeavingCase& action = GetParam();
     const QString preset = QDir(presets::FolderPath(editor.folders)).filePath("song.txt");
-    EditorHarness::writeFile(preset, QByteArray::fromStdString(varkunda::protocol::PresetFileBytes(
-                                         pedal().state().parameters)));
+    EditorHarness::writeFile(
+        preset,
+        QByteArray::fromStdString(varkunda::protocol::PresetFileBytes(pedal().state().parameters)));
     for (SaveChoice choice : {SaveChoice::Cancel, SaveChoice::Discard, SaveChoice::Save}) {
         SCOPED_TRACE(action.action);
         SCOPED_TRACE(choice == SaveChoice::Save      ? "Save"
