@@ -27,7 +27,10 @@ ConnectionCommands::ConnectionCommands(EditorContext& context, PedalSession& ses
     serialNumber_->setEnabled(false);
     connect(scan_, &QAction::triggered, this, &ConnectionCommands::scan);
     connect(link_, &QAction::triggered, &session_, [this] { session_.link(); });
-    connect(unlink_, &QAction::triggered, &session_, &PedalSession::unlink);
+    // Values the pedal plays but does not keep are asked about first.
+    connect(unlink_, &QAction::triggered, &session_, [this] {
+        if (session_.storedValues().mayLeave()) session_.unlink();
+    });
     connect(request_, &QAction::triggered, &session_, [this] { session_.requestStatus(); });
     connect(&session_, &PedalSession::identityChanged, this,
             &ConnectionCommands::showSerialNumbers);

@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "session/PedalSession.h"
 #include "session/SessionTexts.h"
+#include "session/StoredValues.h"
 #include "ui/ControlBinder.h"
 #include "ui/Fonts.h"
 #include "ui/WindowPlacement.h"
@@ -123,6 +124,11 @@ void MainWindow::createControls() {
     algorithmVersion_ =
         makeLabel(client, "algorithmVersion", kAlgorithmCaption, clientRect(9, 66, 133, 17));
     status_ = makeLabel(client, "status", StatusLine::kEmpty, clientRect(9, 84, 174, 17));
+    unsavedMarker_ =
+        makeLabel(client, "unsavedMarker", QStringLiteral("\u25CF"), clientRect(160, 48, 23, 20));
+    unsavedMarker_->setAlignment(Qt::AlignCenter);
+    unsavedMarker_->setAccessibleName(unsaved_text::kMarker);
+    unsavedMarker_->hide();
 
     effectList_ = new QListWidget(client);
     effectList_->setObjectName(QStringLiteral("effectList"));
@@ -177,6 +183,7 @@ void MainWindow::connectSession() {
     connect(&session_, &PedalSession::identityChanged, this, &MainWindow::showDevice);
     connect(&session_, &PedalSession::stateChanged, this, &MainWindow::showDevice);
     connect(&session_.statusLine(), &StatusLine::changed, status_, &QLabel::setText);
+    connect(&session_.storedValues(), &StoredValues::changed, this, &MainWindow::showUnsaved);
     connect(&catalogue_, &EffectCatalogue::namesChanged, this, &MainWindow::showEffects);
     connect(&catalogue_, &EffectCatalogue::selectionChanged, this,
             &MainWindow::showSelectedEffect);
@@ -198,6 +205,14 @@ void MainWindow::showDevice() {
     };
     firmwareVersion_->setText(numbered(kFirmwareCaption, identity.firmwareText));
     algorithmVersion_->setText(numbered(kAlgorithmCaption, identity.algorithmText));
+}
+
+void MainWindow::showUnsaved() {
+    const StoredValues& stored = session_.storedValues();
+    const QString description = unsaved_text::MarkerDescription(stored.unsavedNames());
+    unsavedMarker_->setToolTip(unsaved_text::kMarker + QStringLiteral(": ") + description);
+    unsavedMarker_->setAccessibleDescription(description);
+    unsavedMarker_->setVisible(stored.unsaved());
 }
 
 void MainWindow::showEffects() {
@@ -279,6 +294,7 @@ bool MainWindow::mayClose() {
             return context_.dialogs.askYesNo(session_text::kCloseInBootloader) ==
                    Dialogs::Answer::Yes;
         default:
-            return true;
+            // Values the pedal plays but does not keep are asked about first.
+            return session_.storedValues().mayLeave();
     }
 }

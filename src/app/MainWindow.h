@@ -46,6 +46,8 @@ private:
     void showSelectedEffect(int index);
     void moveSelection(int step);
     void focusCurrentEffect();
+    // The mark beside the pedal's numbers while it plays values it does not keep.
+    void showUnsaved();
     // Whether the window may close now; during an upgrade it asks first.
     bool mayClose();
 
@@ -58,5 +60,6 @@ private:
     QLabel* firmwareVersion_ = nullptr;
     QLabel* algorithmVersion_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* unsavedMarker_ = nullptr;
     QListWidget* effectList_ = nullptr;
 };

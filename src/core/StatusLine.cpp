@@ -33,3 +33,12 @@ void StatusLine::showSent(const QString& what, SendOutcome outcome) {
     const QString text = SentStatusText(what, outcome);
     if (!text.isEmpty()) show(text);
 }
+
+void StatusLine::showUnsaved(bool unsaved) {
+    if (unsaved == unsaved_) return;
+    unsaved_ = unsaved;
+    if (unsaved)
+        show(kNotSaved);
+    else if (text_ == kNotSaved)
+        clear();
+}

@@ -31,6 +31,8 @@ class StatusLine : public QObject {
 
 public:
     static inline const QString kEmpty = QStringLiteral("Status: ");
+    // The pedal plays values it does not keep ("Not saved on the pedal" in short).
+    static inline const QString kNotSaved = QStringLiteral("Status: not saved on pedal");
 
     using QObject::QObject;
 
@@ -39,6 +41,9 @@ public:
     // What a command that sends `what` came to; a declined command leaves the line.
     void showSent(const QString& what, SendOutcome outcome);
     void clear() { show(kEmpty); }
+    // The line says so when the pedal starts playing values it does not keep, and stops
+    // saying it once they are kept (or are no longer played); other news replaces it.
+    void showUnsaved(bool unsaved);
 
 signals:
     void changed(const QString& text);
@@ -47,4 +52,5 @@ signals:
 
 private:
     QString text_ = kEmpty;
+    bool unsaved_ = false;
 };

@@ -167,12 +167,10 @@ void EditHistory::compareWithValues(Side side, const std::vector<std::uint32_t>&
 }
 
 void EditHistory::showSide(Side side) {
-    if (!side_) plainCaption_ = target_->caption();
     side_ = side;
     stepOpen_ = false;
     target_->restoreValues(side_ == Side::A ? *a_ : b_, true);
-    target_->setCaption(plainCaption_ +
-                        (side_ == Side::A ? QStringLiteral(" [A]") : QStringLiteral(" [B]")));
+    target_->setComparisonMark(side_ == Side::A ? QStringLiteral(" [A]") : QStringLiteral(" [B]"));
 }
 
 // A dial is put where the window puts it for that word; parameters the values do not
@@ -193,7 +191,7 @@ EditedValues EditHistory::valuesOf(const std::vector<std::uint32_t>& values) con
 void EditHistory::endComparison() {
     if (!side_) return;
     side_.reset();
-    if (target_) target_->setCaption(plainCaption_);
+    if (target_) target_->setComparisonMark(QString());
 }
 
 std::chrono::milliseconds EditHistory::now() const {

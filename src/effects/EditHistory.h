@@ -109,5 +109,4 @@ class EditHistory : public QObject {
     std::optional<EditedValues> a_;
     EditedValues b_;
     std::optional<Side> side_;
-    QString plainCaption_;  // the effect window's caption without the side's mark
 };

@@ -19,7 +19,7 @@ public:
     // The control of a parameter as the player knows it, and whether it is a dial.
     virtual QString controlName(std::size_t parameter) const = 0;
     virtual bool isDial(std::size_t parameter) const = 0;
-    // The window's caption, which shows the side of an A/B comparison.
-    virtual QString caption() const = 0;
-    virtual void setCaption(const QString& caption) = 0;
+    // The side of an A/B comparison shown in the window's caption (" [A]", " [B]"), or
+    // none: the mark follows the rest of the caption, which the window keeps.
+    virtual void setComparisonMark(const QString& mark) = 0;
 };

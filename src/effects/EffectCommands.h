@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <string>
 
 #include "core/StatusLine.h"
 #include "ui/CommandPlaces.h"
@@ -37,12 +38,22 @@ public:
     // Each command says whether it was declined, sent or not sent.
     // "Save Parameters": the nine assignable values with the store command (37 bytes).
     SendOutcome saveParameters();
+    // "Save the changes on the pedal?" before an action that leaves values the pedal
+    // plays but does not keep: Save stores them as Save Parameters does (without its own
+    // question), Discard puts back what the pedal keeps (sent as undo sends) and goes
+    // on, Cancel stays. True when the action may go on.
+    bool askToSaveChanges();
     // "Assign": the five control assignments (16 bytes).
     SendOutcome assign();
     // "Set Footswitch Mode": the short and long press choice (3 bytes), without a question.
     SendOutcome setFootswitchMode();
 
 private:
+    // The store message of the window's values, logged as it is built.
+    std::string storeMessage();
+    // Sends it without a question.
+    SendOutcome storeParameters(const std::string& text);
+    void putBackStoredValues();
     void log(const QString& text);
 
     EditorContext& context_;

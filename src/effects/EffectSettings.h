@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -22,4 +23,7 @@ public:
     // Puts the values into the window; each control that moves sends its value at once.
     // The whole load is one step of the edit history.
     virtual void loadPreset(const std::vector<varkunda::protocol::PresetValue>& values) = 0;
+    // The values shown now are those of the preset file `name` (loaded or saved just
+    // now): the window's caption names it, with "*" once the values differ from it.
+    virtual void showPreset(const QString& name) = 0;
 };

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QStandardItemModel>
@@ -19,6 +20,7 @@
 #include "effects/ToggleSwitch.h"
 #include "platform/Dialogs.h"
 #include "session/PedalSession.h"
+#include "session/StoredValues.h"
 #include "ui/AccessibleRoles.h"
 #include "ui/Fonts.h"
 
@@ -45,7 +47,7 @@ EffectWindow::EffectWindow(EditorContext& context, PedalSession& session,
     setObjectName("effectWindow");
     // A window of its own to assistive tools, named by its caption.
     SetAccessibleRole(*this, QAccessible::Window);
-    setWindowTitle("Form1");
+    setWindowTitle(effectCaption_);
     setFixedSize(440, 432);
     SetTextFont(*this, text_size::kWindow);
     createComponents();
@@ -54,6 +56,7 @@ EffectWindow::EffectWindow(EditorContext& context, PedalSession& session,
     fillLists();
     connectHandlers();
     connectSession();
+    createUnsavedMarker();
     settled_ = currentValues();
     // Undo and redo work from this window too.
     addActions({history_.undoAction(), history_.redoAction()});
@@ -131,7 +134,8 @@ void EffectWindow::connectSession() {
 void EffectWindow::open() {
     if (isVisible()) close();
     show();
-    setWindowTitle(catalogue_.loadedName());
+    effectCaption_ = catalogue_.loadedName();
+    updateCaption();
     enableControls(session_.isLinked());
 }
 
@@ -149,7 +153,8 @@ void EffectWindow::showForEffect() {
         forgetPedalValues();
     else
         history_.endComparison();
-    if (!effect.isEmpty()) setWindowTitle(effect);
+    if (!effect.isEmpty()) effectCaption_ = effect;
+    updateCaption();
     if (!catalogue_.loadImage(effect)) return;
     log("filecontent (first 128 bytes): " + catalogue_.imageText().left(256));
     loadParameterAddresses();
@@ -240,3 +245,54 @@ bool EffectWindow::isDial(std::size_t parameter) const {
 }
 
 void EffectWindow::log(const QString& text) const { context_.console.print(text); }
+
+// ---- What the pedal keeps, and the preset shown ----
+
+void EffectWindow::valuesChanged() {
+    if (holdsPedalValues_) session_.storedValues().playing(parameters_.values());
+    updateCaption();
+}
+
+void EffectWindow::showPreset(const QString& name) {
+    presetName_ = name;
+    presetValues_ = parameters_.values();
+    updateCaption();
+}
+
+void EffectWindow::setComparisonMark(const QString& mark) {
+    comparisonMark_ = mark;
+    updateCaption();
+}
+
+void EffectWindow::updateCaption() {
+    QString caption = effectCaption_;
+    if (!presetName_.isEmpty()) {
+        caption += QStringLiteral(" - ") + presetName_;
+        for (std::size_t i = 0; i < parameters_.size(); ++i) {
+            if (!StoredValues::SameValue(i, presetValues_[i], parameters_.value(i))) {
+                caption += QStringLiteral("*");
+                break;
+            }
+        }
+    }
+    setWindowTitle(caption + comparisonMark_);
+}
+
+// Between the middle column's switches and the noise gate, where the window has room.
+void EffectWindow::createUnsavedMarker() {
+    unsavedMarker_ = new QLabel(QStringLiteral("\u25CF ") + unsaved_text::kMarker, this);
+    unsavedMarker_->setObjectName(QStringLiteral("unsavedMarker"));
+    unsavedMarker_->setGeometry(136, 198, 140, 36);
+    unsavedMarker_->setWordWrap(true);
+    unsavedMarker_->setAccessibleName(unsaved_text::kMarker);
+    unsavedMarker_->hide();
+    connect(&session_.storedValues(), &StoredValues::changed, this, &EffectWindow::showUnsaved);
+}
+
+void EffectWindow::showUnsaved() {
+    const StoredValues& stored = session_.storedValues();
+    const QString description = unsaved_text::MarkerDescription(stored.unsavedNames());
+    unsavedMarker_->setToolTip(description);
+    unsavedMarker_->setAccessibleDescription(description);
+    unsavedMarker_->setVisible(stored.unsaved());
+}

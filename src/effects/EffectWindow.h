@@ -55,14 +55,14 @@ public:
     std::int8_t semitoneVariation() const override { return semitoneVariation_; }
     bool holdsPedalValues() const override;
     void loadPreset(const std::vector<varkunda::protocol::PresetValue>& values) override;
+    void showPreset(const QString& name) override;
 
     // EditTarget.
     EditedValues currentValues() const override;
     void restoreValues(const EditedValues& target, bool immediately) override;
     QString controlName(std::size_t parameter) const override;
     bool isDial(std::size_t parameter) const override;
-    QString caption() const override { return windowTitle(); }
-    void setCaption(const QString& caption) override { setWindowTitle(caption); }
+    void setComparisonMark(const QString& mark) override;
 
     // The messages of the Assign and Set Footswitch Mode commands, built from what the
     // window shows; each is logged as it is built.
@@ -142,6 +142,15 @@ private:
 
     void log(const QString& text) const;
 
+    // The parameter values changed: the session hears what the pedal plays now, and the
+    // caption's "*" follows.
+    void valuesChanged();
+    // The caption: the effect's name, the preset's with "*" once the values differ from
+    // it, then the A/B comparison's mark.
+    void updateCaption();
+    void createUnsavedMarker();
+    void showUnsaved();
+
     EditorContext& context_;
     PedalSession& session_;
     EffectCatalogue& catalogue_;
@@ -194,4 +203,10 @@ private:
     // edit, since a dial's handler runs after the dial has moved.
     EditedValues settled_;
     bool restoring_ = false;  // restoreValues is moving the controls
+
+    QString effectCaption_ = QStringLiteral("Form1");
+    QString presetName_;  // the preset loaded or saved last, none: empty
+    std::array<std::uint32_t, varkunda::protocol::kParameterCount> presetValues_{};
+    QString comparisonMark_;
+    QLabel* unsavedMarker_ = nullptr;
 };

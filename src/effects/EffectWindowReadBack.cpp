@@ -100,6 +100,7 @@ void EffectWindow::readParameters(const protocol::StatusReply& reply) {
     applyParametersToWindow(false);
     holdsPedalValues_ = true;
     pedalValuesEffect_ = catalogue_.loadedName();
+    valuesChanged();
     if (samePedalValues)
         history_.pedalValuesShown(changed);
     else
@@ -132,9 +133,13 @@ bool EffectWindow::holdsPedalValues() const {
     return holdsPedalValues_ && session_.isLinked();
 }
 
+// Nor is a preset shown any longer what the window holds.
 void EffectWindow::forgetPedalValues() {
     holdsPedalValues_ = false;
     history_.forget();
+    session_.storedValues().playingUnknown();
+    presetName_.clear();
+    updateCaption();
 }
 
 // Sets a control from its parameter's value; a value its kind cannot show leaves a
@@ -191,4 +196,5 @@ void EffectWindow::loadPreset(const std::vector<protocol::PresetValue>& values) 
         parameters_.value(i) = values[i].value;
     applyParametersToWindow(true);
     history_.recordPresetLoad(before, currentValues());
+    valuesChanged();
 }

@@ -41,6 +41,7 @@ void EffectWindow::parameterControlChanged(std::size_t parameter) {
     // history or a preset load is moving the controls.
     const EditedValues after = currentValues();
     const EditedValues before = std::exchange(settled_, after);
+    valuesChanged();
     if (showingPedalValues_ || restoring_ || sendImmediately_ || after.values == before.values)
         return;
     history_.recordControlChange(parameter, before, after);
@@ -81,6 +82,7 @@ void EffectWindow::restoreValues(const EditedValues& target, bool immediately) {
         parameterControlChanged(parameter);
     }
     settled_ = currentValues();
+    valuesChanged();
 }
 
 // Dials. While a reply is shown they stay silent, so the parameters keep exactly what

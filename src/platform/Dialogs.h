@@ -10,6 +10,7 @@ class QWidget;
 class Dialogs {
 public:
     enum class Answer { Yes, No };
+    enum class SaveChoice { Save, Discard, Cancel };
 
     virtual ~Dialogs() = default;
     virtual void showMessage(const QString& text) = 0;
@@ -23,6 +24,12 @@ public:
     virtual Answer askYesNoWithCheckBox(const QString& question,
                                         const QString& /*checkBoxText*/, bool& /*checked*/) {
         return askYesNo(question);
+    }
+    // A question about changes that would be lost, answered Save, Discard or Cancel;
+    // Save is the default button and Escape cancels. Without buttons of its own a dialog
+    // service asks Yes/No, and No cancels: nothing is discarded unasked.
+    virtual SaveChoice askSaveDiscardCancel(const QString& question) {
+        return askYesNo(question) == Answer::Yes ? SaveChoice::Save : SaveChoice::Cancel;
     }
     // Empty result: cancelled.
     virtual QString openFileName(const QString& caption, const QString& folder,

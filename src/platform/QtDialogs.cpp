@@ -45,6 +45,22 @@ Dialogs::Answer QtDialogs::askYesNoWithCheckBox(const QString& question,
     return button == QMessageBox::No ? Answer::No : Answer::Yes;
 }
 
+Dialogs::SaveChoice QtDialogs::askSaveDiscardCancel(const QString& question) {
+    QMessageBox box(QMessageBox::Question, dialogTitle(), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return SaveChoice::Save;
+        case QMessageBox::Discard:
+            return SaveChoice::Discard;
+        default:
+            return SaveChoice::Cancel;
+    }
+}
+
 QString QtDialogs::openFileName(const QString& caption, const QString& folder,
                                 const QString& filter) {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);

@@ -11,6 +11,7 @@ public:
     Answer askYesNoDefaultNo(const QString& question) override;
     Answer askYesNoWithCheckBox(const QString& question, const QString& checkBoxText,
                                 bool& checked) override;
+    SaveChoice askSaveDiscardCancel(const QString& question) override;
     QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,

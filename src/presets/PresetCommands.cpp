@@ -1,6 +1,7 @@
 #include "presets/PresetCommands.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 #include "core/EditorContext.h"
 #include "effects/EffectSettings.h"
@@ -8,6 +9,7 @@
 #include "presets/PresetFiles.h"
 #include "session/PedalSession.h"
 #include "session/SendReports.h"
+#include "session/StoredValues.h"
 #include "ui/ControlBinder.h"
 
 namespace {
@@ -39,8 +41,9 @@ void PresetCommands::savePreset() {
                                                          startFolder(), kFilter);
     if (chosen.isEmpty()) return;
     folder_.remember(chosen);
-    if (const auto name = presets::NameToWrite(context_, chosen))
-        presets::WriteFile(context_, *name, *values);
+    const auto name = presets::NameToWrite(context_, chosen);
+    if (name && presets::WriteFile(context_, *name, *values))
+        effects_.showPreset(QFileInfo(*name).completeBaseName());
 }
 
 void PresetCommands::loadPreset() {
@@ -54,13 +57,28 @@ void PresetCommands::loadPreset() {
     loadPresetFile(name);
 }
 
-void PresetCommands::loadPresetFile(const QString& name) {
-    if (!RequireLinkedPedal(context_, session_, QStringLiteral("Loading a preset"))) return;
-    const auto values = presets::ReadFile(context_, name);
-    if (!values) return;
+// A file refused as a whole asks nothing and sends nothing; one that leaves every value
+// not saved on the pedal as it is asks nothing either.
+bool PresetCommands::loadPresetFile(const QString& path) {
+    if (!RequireLinkedPedal(context_, session_, QStringLiteral("Loading a preset"))) return false;
+    const auto values = presets::ReadFile(context_, path);
+    if (!values) return false;
+    if (replacesUnsavedValues(*values) && !session_.storedValues().mayLeave()) return false;
     presets::LogLoadedValues(context_, *values);
     effects_.loadPreset(*values);
-    emit presetLoaded(name);
+    effects_.showPreset(QFileInfo(path).completeBaseName());
+    emit presetLoaded(path);
+    return true;
+}
+
+bool PresetCommands::replacesUnsavedValues(
+    const std::vector<varkunda::protocol::PresetValue>& values) const {
+    for (std::size_t i : session_.storedValues().unsavedParameters()) {
+        if (i < values.size() &&
+            !StoredValues::SameValue(i, values[i].value, effects_.parameters().value(i)))
+            return true;
+    }
+    return false;
 }
 
 QString PresetCommands::startFolder() const {

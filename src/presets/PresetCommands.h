@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <vector>
 
 #include "core/LastFolder.h"
+#include "protocol/PresetFile.h"
 #include "ui/CommandPlaces.h"
 
 class ControlBinder;
@@ -27,9 +29,10 @@ public:
     // A file that is not a preset as a whole changes nothing; otherwise the values go to
     // the pedal through the effect window, each changed control sending at once.
     void loadPreset();
-    // Load Preset from the chosen file on: the same checks, messages and one undo step,
-    // for the preset library's send.
-    void loadPresetFile(const QString& path);
+    // Load Preset from the chosen file on, for the preset library's send too: the file is
+    // read and checked, values the pedal plays but does not keep that it would replace are
+    // asked about, then its values are sent as one undo step. True when they were sent.
+    bool loadPresetFile(const QString& path);
     // Enabled while a preset can be loaded.
     QAction* loadAction() const { return load_; }
 
@@ -38,6 +41,7 @@ signals:
     void presetLoaded(const QString& fileName);
 
 private:
+    bool replacesUnsavedValues(const std::vector<varkunda::protocol::PresetValue>& values) const;
     // Both dialogs start where the player last chose a preset, the preset folder at first.
     QString startFolder() const;
 

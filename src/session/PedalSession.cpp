@@ -38,6 +38,8 @@ PedalSession::PedalSession(EditorContext& context, vlink::D2xx& driver,
     pollTimer_ = new QTimer(this);
     pollTimer_->setInterval(kPollInterval);
     connect(pollTimer_, &QTimer::timeout, this, &PedalSession::poll);
+    connect(&storedValues_, &StoredValues::changed, this,
+            [this] { statusLine_.showUnsaved(storedValues_.unsaved()); });
 }
 
 // A device still open when the editor ends is closed, so no port stays held.
@@ -62,6 +64,8 @@ unsigned PedalSession::requiredFirmware() const { return kFirmwareNumbers.back()
 void PedalSession::setState(State state) {
     if (state == state_) return;
     state_ = state;
+    // A pedal back from its bootloader starts from what it keeps.
+    if (inBootloader()) storedValues_.forget();
     applyPolling();
     emit stateChanged(state_);
 }
@@ -174,6 +178,7 @@ bool PedalSession::link() {
     }
     if (relink && previous != access_->DeviceHandle) access_->driver().close(previous);
     identity_.forgetReply();
+    storedValues_.forget();
     setState(State::Linked);
     enterControlState(EditorState::Linked);
     emit linked();
@@ -234,6 +239,7 @@ void PedalSession::unlink() {
 // Nothing of the pedal that was linked stays shown as if it were current.
 void PedalSession::goUnlinked() {
     identity_.forgetReply();
+    storedValues_.forget();
     statusLine_.clear();
     setState(State::DeviceFound);
     enterControlState(EditorState::Unlinked);
@@ -336,6 +342,7 @@ PedalSession::StatusEnd PedalSession::applyStatusReply(
     const bool selected =
         catalogue_.selectReported(identity_.effectNumberText) && catalogue_.loadSelected();
     if (!selected) emit pedalValuesUnavailable();
+    if (selected) storedValues_.pedalReported(reply.parameters);
     emit statusReceived(reply, selected);
     enterControlState(EditorState::Linked);
     return StatusEnd::Accepted;
@@ -366,6 +373,8 @@ vlink::SendResult PedalSession::eraseEeprom(const QString& busAddress) {
         const Exchange exchange(*this);
         sent = vlink::EraseEeprom(*transport_, busAddress.toStdString());
     }
+    // Erased settings are the pedal's new memory, which the reply then tells.
+    if (sent.ok() && busAddress == QStringLiteral("50")) storedValues_.memoryChanged();
     if (sent.ok() && state_ == State::Linked) requestStatus();
     return sent;
 }
@@ -468,7 +477,10 @@ void PedalSession::reportDriverFailure(const vlink::LinkError& error) {
 
 vlink::SendResult PedalSession::send(std::string_view hexText, vlink::PurgeFirst purge) {
     vlink::SendResult sent = transport_->Send(hexText, purge);
-    if (!sent.ok()) log(LinkErrorText(*sent.error));
+    if (!sent.ok())
+        log(LinkErrorText(*sent.error));
+    else
+        storedValues_.storeSent(hexText);
     return sent;
 }
 

@@ -18,6 +18,7 @@
 #include "link/Transport.h"
 #include "session/ControlStates.h"
 #include "session/PedalIdentity.h"
+#include "session/StoredValues.h"
 
 class EffectCatalogue;
 class QTimer;
@@ -78,6 +79,8 @@ public:
     varkunda::link::Transport& transport() { return *transport_; }
     EffectCatalogue& catalogue() { return catalogue_; }
     StatusLine& statusLine() { return statusLine_; }
+    // What the pedal keeps in its memory against what it plays.
+    StoredValues& storedValues() { return storedValues_; }
 
     // ---- Finding the pedal ----
     // The bridges listed now; the last one becomes the device Link opens.
@@ -229,6 +232,7 @@ private:
     std::unique_ptr<varkunda::link::Transport> transport_;
     QTimer* pollTimer_ = nullptr;
     StatusLine statusLine_;
+    StoredValues storedValues_;
 
     State state_ = State::NoDevice;
     PedalIdentity identity_;

@@ -18,6 +18,7 @@
 #include "EditorHarness.h"
 #include "effects/ArcDial.h"
 #include "effects/EffectWindow.h"
+#include "effects/ToggleSwitch.h"
 #include "link/backends/SimulatedD2xx.h"
 #include "ui/Styles.h"
 #include "ui/WrappingButton.h"
@@ -179,6 +180,9 @@ class OpenEditor {
         editor.start();
         editor.main().show();
         editor.item("Link")->trigger();
+        // A value played but not kept shows the not-saved marks and status line too.
+        auto* gate = find::Child<ToggleSwitch>(editor.app().effectWindow(), "swtNoiseGateStatus");
+        gate->setOn(!gate->isOn());
         editor.console().show();
     }
     QList<QWidget*> windows() {

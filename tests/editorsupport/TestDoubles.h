@@ -47,6 +47,14 @@ public:
         if (!checkBoxStates.isEmpty()) checked = checkBoxStates.takeFirst();
         return askYesNo(question);
     }
+    // Save, Discard or Cancel: answered from `saveChoices`, Save (the default button)
+    // beyond it.
+    SaveChoice askSaveDiscardCancel(const QString& question) override {
+        saveQuestions.append(question);
+        questions.append(question);
+        shown.append({Shown::Kind::Question, question});
+        return saveChoices.isEmpty() ? SaveChoice::Save : saveChoices.takeFirst();
+    }
     QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override {
         shown.append({Shown::Kind::OpenFile, caption});
@@ -68,6 +76,7 @@ public:
         messages.clear();
         questions.clear();
         defaultNoQuestions.clear();
+        saveQuestions.clear();
         shown.clear();
         fileDialogs.clear();
         checkBoxes.clear();
@@ -84,10 +93,12 @@ public:
     QStringList messages;
     QStringList questions;
     QStringList defaultNoQuestions;
+    QStringList saveQuestions;  // the Save/Discard/Cancel questions, also in `questions`
     QList<Shown> shown;
     QList<FileDialog> fileDialogs;
     QList<CheckBox> checkBoxes;
     QList<Answer> answers;
+    QList<SaveChoice> saveChoices;
     QList<bool> checkBoxStates;
     QStringList openFileNames;
     QStringList saveFileNames;

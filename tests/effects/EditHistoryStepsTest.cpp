@@ -40,12 +40,12 @@ class FakeEffectWindow : public EditTarget {
     bool isDial(std::size_t parameter) const override {
         return parameter == param::kDry || parameter == param::kSubMix;
     }
-    QString caption() const override { return title; }
-    void setCaption(const QString& caption) override { title = caption; }
+    void setComparisonMark(const QString& mark) override { title = caption + mark; }
 
     EditedValues shown;
     std::vector<Restored> restored;
-    QString title = "Varkunda TZ5 0014";
+    const QString caption = "Varkunda TZ5 0014";
+    QString title = caption;
 };
 
 class EditHistoryAlone : public ::testing::Test {

@@ -36,7 +36,10 @@ class PresetValues : public ::testing::Test {
     // The set-parameter messages the pedal received, in a fixed order.
     std::vector<Bytes> sentMessages() {
         std::vector<Bytes> sent;
-        for (const auto& record : editor.pedal().wireLog()) sent.push_back(record.bytes);
+        // The store of the question before a load that replaces values not saved on the
+        // pedal (Save, its default) is none of them.
+        for (const auto& record : editor.pedal().wireLog())
+            if (record.bytes.front() != 0x03) sent.push_back(record.bytes);
         std::sort(sent.begin(), sent.end());
         return sent;
     }

@@ -181,19 +181,24 @@ TEST_F(Presets, SaveAndLoadBringTheSoundBackThroughTheWindow) {
 
     editor.markConsole();
     dialogs().openFileNames = {path("song.txt")};
+    dialogs().saveChoices = {Dialogs::SaveChoice::Save};
     editor.item("Load Preset")->trigger();
 
     EXPECT_EQ(pedalValues(), saved);
-    // One message per control moved back, each sent at once: nothing waits on the timer.
+    // The changed sound is kept first (the question's Save, with its two console lines),
+    // then one message per control moved back, each sent at once: nothing waits on the
+    // timer.
+    EXPECT_EQ(dialogs().saveQuestions, QStringList{"Save the changes on the pedal?"});
     EXPECT_FALSE(effect_window::SendTimer(effects())->isActive());
     const auto& records = editor.pedal().wireLog();
-    EXPECT_EQ(records.size(), 6u);
-    for (const auto& record : records) EXPECT_EQ(record.bytes.size(), 7u);
+    ASSERT_EQ(records.size(), 7u);
+    EXPECT_EQ(records[0].bytes.size(), 37u);
+    for (std::size_t i = 1; i < records.size(); ++i) EXPECT_EQ(records[i].bytes.size(), 7u);
     const QStringList console = editor.consoleSinceMark();
-    ASSERT_GE(console.size(), 17);
-    EXPECT_EQ(console[0],
+    ASSERT_GE(console.size(), 19);
+    EXPECT_EQ(console[2],
               "Dry: " + QString::fromStdString(varkunda::protocol::HexWord32(saved[0])));
-    EXPECT_EQ(console[16], "Limit Range UP: " +
+    EXPECT_EQ(console[18], "Limit Range UP: " +
                                QString::fromStdString(varkunda::protocol::HexWord32(saved[16])));
     EXPECT_EQ(dialogs().messages.last(),
               "File loaded successfully: " + QDir::toNativeSeparators(path("song.txt")));
