@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
 #include <ostream>
@@ -16,7 +18,33 @@
 #include "cli/CliRun.h"
 #include "link/LinkEnvironment.h"
 #include "link/backends/SimulatedD2xx.h"
+#include "platform/SleepInhibitor.h"
 #include "protocol/HexText.h"
+
+// A sleep inhibitor that only notes when it is held; `onHold` may look at the pedal then.
+class FakeSleepInhibitor : public SleepInhibitor {
+  public:
+    bool hold(const QString& reason, QString& why) override {
+        if (refuse) {
+            why = QStringLiteral("no login manager");
+            return false;
+        }
+        held = true;
+        reasons.append(reason);
+        if (onHold) onHold();
+        return true;
+    }
+    void release() override {
+        held = false;
+        if (onRelease) onRelease();
+    }
+
+    bool refuse = false;
+    bool held = false;
+    QStringList reasons;
+    std::function<void()> onHold;
+    std::function<void()> onRelease;
+};
 
 // Failures show texts as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -32,7 +60,17 @@ struct CliRunResult {
 
 class CliFixture : public ::testing::Test {
   protected:
-    explicit CliFixture(std::size_t pedals = 1) : device(Identities(pedals)) {}
+    // The tool keeps its records (upgrade journals and histories) in a scratch folder.
+    explicit CliFixture(std::size_t pedals = 1)
+        : device(Identities(pedals)), appDataBefore(qgetenv("VARKUNDA_APP_DATA")) {
+        qputenv("VARKUNDA_APP_DATA", appData.path().toUtf8());
+    }
+    ~CliFixture() override {
+        if (appDataBefore.isEmpty())
+            qunsetenv("VARKUNDA_APP_DATA");
+        else
+            qputenv("VARKUNDA_APP_DATA", appDataBefore);
+    }
 
     // Runs the tool as its program does: text and data share stdout; `standardInput` is
     // what "-" reads.
@@ -47,7 +85,7 @@ class CliFixture : public ::testing::Test {
         result.status =
             varkunda::cli::RunCli(QStringList{QStringLiteral("varkunda-cli")} + arguments, out, err,
                                   {&device, &environment, errIsTerminal, stopRequested,
-                                   &standardOutput, &input, outIsTerminal});
+                                   &standardOutput, &input, outIsTerminal, &sleepInhibitor});
         out.flush();
         err.flush();
         result.out = QString::fromUtf8(result.outBytes);
@@ -73,4 +111,7 @@ class CliFixture : public ::testing::Test {
     bool outIsTerminal = false;
     std::function<bool()> stopRequested;  // for log: asked before each read
     QByteArray standardInput;
+    FakeSleepInhibitor sleepInhibitor;
+    QTemporaryDir appData;
+    QByteArray appDataBefore;
 };

@@ -72,8 +72,12 @@ TEST_F(CliUpgrade, APedalOnFirmwareThirteenIsSentIntoItsBootloaderAndUpgraded) {
     EXPECT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
     // The firmware number is the data; what the run went through is said on stderr.
     EXPECT_EQ(run.out, "Firmware: 12\n");
-    EXPECT_EQ(run.errLines(), (QStringList{"Connection to bootloader succeeded",
-                                           "Firmware Upgrade Complete, device will now restart"}));
+    const QStringList lines = run.errLines();
+    ASSERT_EQ(lines.size(), 4) << run.err.toStdString();
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"Connection to bootloader succeeded",
+                                            "Firmware Upgrade Complete, device will now restart"}));
+    EXPECT_TRUE(lines[2].startsWith("upgrade history: " + appData.path())) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "chunks written: 208 of 208");
 
     const auto writes = Writes();
     EXPECT_EQ(Slice(writes, 0, 8),
@@ -216,7 +220,7 @@ TEST_F(CliUpgrade, AnotherFirmwareNumberAfterTheStartIsNoSuccess) {
     const auto run = Run({"upgrade", "--yes", "--no-verify"});
     EXPECT_EQ(run.status, exitstatus::kNoAnswer);
     EXPECT_EQ(run.out, "Firmware: 9\n");
-    EXPECT_EQ(run.errLines().last(),
+    EXPECT_EQ(run.errLines().at(2),
               "varkunda-cli: The pedal reports firmware 9 after the upgrade, not 13.");
 }
 
@@ -235,7 +239,7 @@ TEST_F(CliUpgrade, AFailureNamesStepAndChunkAndStopsBeforeTheStart) {
         {"refused write",
          {BootloaderFaultAction::Nack, BootloaderStep::Data, BootloaderCommand::WriteMemory, 5},
          exitstatus::kNoAnswer,
-         "The written data of chunk 5 was not acknowledged."},
+         "The written data of chunk 6 of 208 was not acknowledged."},
         {"silent erase",
          {BootloaderFaultAction::Silence, BootloaderStep::Data, BootloaderCommand::Erase, 0},
          exitstatus::kNoAnswer,
@@ -243,11 +247,11 @@ TEST_F(CliUpgrade, AFailureNamesStepAndChunkAndStopsBeforeTheStart) {
         {"read back differs",
          {BootloaderFaultAction::WrongData, BootloaderStep::Data, BootloaderCommand::ReadMemory, 7},
          exitstatus::kNoAnswer,
-         "The read-back data of chunk 7 differs from the image at byte 0."},
+         "The read-back data of chunk 8 of 208 differs from the image at byte 0."},
         {"unplugged",
          {BootloaderFaultAction::Unplug, BootloaderStep::Data, BootloaderCommand::WriteMemory, 3},
          exitstatus::kNoDevice,
-         ""},
+         "power it up with SHIFT held and run upgrade --resume"},
         {"refused start",
          {BootloaderFaultAction::Nack, BootloaderStep::Command, BootloaderCommand::Go, 0},
          exitstatus::kNoAnswer,
@@ -260,10 +264,11 @@ TEST_F(CliUpgrade, AFailureNamesStepAndChunkAndStopsBeforeTheStart) {
         pedal().injectBootloaderFault(c.fault);
         const auto run = Run({"upgrade", "--yes"});
         EXPECT_EQ(run.status, c.status);
-        EXPECT_TRUE(run.errLines().first().startsWith("Connection to bootloader succeeded"));
-        EXPECT_EQ(run.errLines().size(), 2);
-        EXPECT_TRUE(run.errLines().last().contains(QLatin1String(c.words)))
-            << run.err.toStdString();
+        const QStringList lines = run.errLines();
+        ASSERT_EQ(lines.size(), 4) << run.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("Connection to bootloader succeeded"));
+        EXPECT_TRUE(lines[1].contains(QLatin1String(c.words))) << run.err.toStdString();
+        EXPECT_TRUE(lines[3].startsWith("chunks written: ")) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("Complete")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         if (c.fault.command != BootloaderCommand::Go) {
@@ -281,8 +286,10 @@ TEST_F(CliUpgrade, ATerminalSeesOneUpdatingProgressLine) {
     EXPECT_TRUE(progress.startsWith("\rWriting: chunk 0 of 208")) << run.err.toStdString();
     EXPECT_TRUE(progress.contains("\rWriting: chunk 208 of 208"));
     EXPECT_TRUE(progress.endsWith("\rReading back: chunk 208 of 208   "));
-    EXPECT_EQ(run.errLines(), (QStringList{"Connection to bootloader succeeded", progress,
-                                           "Firmware Upgrade Complete, device will now restart"}));
+    EXPECT_EQ(run.errLines().mid(0, 3),
+              (QStringList{"Connection to bootloader succeeded", progress,
+                           "Firmware Upgrade Complete, device will now restart"}));
+    EXPECT_EQ(run.errLines().last(), "chunks written: 208 of 208");
 }
 
 }  // namespace
