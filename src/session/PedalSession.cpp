@@ -252,6 +252,8 @@ void PedalSession::deviceLost(const vlink::LinkError& error) {
     log(QStringLiteral("The Varkunda TZ5 was disconnected: ") + reason);
     const vlink::FtHandle lostHandle = access_->DeviceHandle;
     goUnlinked();
+    // The pedal starts in its bootloader again: the next Link goes straight to it.
+    if (inBootloaderBefore) armBootloaderLink(true);
     emit lost(reason);
     const QString message = inBootloaderBefore ? session_text::kDeviceLostInBootloader
                                                : session_text::kDeviceLost;
@@ -381,7 +383,8 @@ vlink::EepromDumpResult PedalSession::readEepromDump(const QString& busAddress,
 // The run's own result says what failed, so no driver call of it opens a box.
 vlink::BootloaderResult PedalSession::runFirmwareUpgrade(std::span<const std::uint8_t> image,
                                                         unsigned firmwareNumber,
-                                                        const vlink::FirmwareUpgradeHooks& hooks) {
+                                                        const vlink::FirmwareUpgradeHooks& hooks,
+                                                        UpgradeRun run) {
     if (state_ != State::BootloaderConnected)
         return vlink::BootloaderError{.failure = vlink::BootloaderFailure::LinkFailed,
                                      .step = vlink::BootloaderStep::Sync};
@@ -390,7 +393,9 @@ vlink::BootloaderResult PedalSession::runFirmwareUpgrade(std::span<const std::ui
     {
         const Exchange exchange(*this);
         const ReportsSwitch quiet(*this, false);
-        result = vlink::RunFirmwareUpgrade(*transport_, image, firmwareNumber, hooks);
+        result = run == UpgradeRun::Resume
+                     ? vlink::ResumeFirmwareUpgrade(*transport_, image, firmwareNumber, hooks)
+                     : vlink::RunFirmwareUpgrade(*transport_, image, firmwareNumber, hooks);
     }
     if (!isLinked()) return result;
     if (result) {
