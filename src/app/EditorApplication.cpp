@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QStyle>
-#include <QTimer>
 #include <QStyleFactory>
 
 #include "app/ConnectionCommands.h"
@@ -192,9 +191,7 @@ void EditorApplication::startUp(bool checkVersion) {
     preferences_->loadStartupSettings();
     session_->findDevicesAtStartup();
     catalogue_->load();
-    // Asked once the main window is up.
-    QTimer::singleShot(0, firmwareUpgradeDialog_.get(),
-                       &FirmwareUpgradeDialog::offerToFinishAtStart);
+    firmwareUpgradeDialog_->offerToFinishAtStart();
 }
 
 void EditorApplication::connectArrivals(varkunda::link::DeviceArrivalWatcher* arrivals) {

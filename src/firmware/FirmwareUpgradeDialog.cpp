@@ -245,13 +245,21 @@ std::optional<UpgradeJournalEntry> FirmwareUpgradeDialog::finishableRun() const 
 }
 
 // Reached from the bootloader's handshake (a Link, or Upgrade Mode), not from the end of
-// a run that failed: that run's own message says what to do.
+// a run that failed: that run's own message says what to do. Asked once the handshake's
+// own message is out, unless a run started in between.
 void FirmwareUpgradeDialog::sessionStateChanged() {
     const bool upgrading = session_.state() == PedalSession::State::Upgrading;
     const bool fromRun = wasUpgrading_;
     wasUpgrading_ = upgrading;
+    if (upgrading) ++runsStarted_;
     if (fromRun || session_.state() != PedalSession::State::BootloaderConnected) return;
-    QTimer::singleShot(0, this, &FirmwareUpgradeDialog::offerToFinish);
+    if (!recorder_->interrupted(session_.identity().serial)) {
+        finishAccepted_ = false;
+        return;
+    }
+    QTimer::singleShot(0, this, [this, runs = runsStarted_] {
+        if (runs == runsStarted_) offerToFinish();
+    });
 }
 
 void FirmwareUpgradeDialog::offerToFinish() {
@@ -272,19 +280,23 @@ void FirmwareUpgradeDialog::offerToFinish() {
     upgradeFirmware();
 }
 
+// The runs recorded when the editor starts; asked once the main window is up, unless
+// the pedal's bootloader was reached in between.
 void FirmwareUpgradeDialog::offerToFinishAtStart() {
     const QList<UpgradeJournalEntry> runs = UpgradeJournal(recorder_->journalFolder()).all();
     if (runs.isEmpty()) return;
-    const UpgradeJournalEntry& run = runs.first();
-    const QString question =
-        QStringLiteral("The upgrade of the pedal %1 to firmware %2, started %3, did not "
-                       "finish; the pedal waits in its bootloader. Finish it now? Then hold the "
-                       "pedal's SHIFT button while you plug it in and choose Connection > Link: "
-                       "only what differs from the image is written.")
-            .arg(run.serial)
-            .arg(run.firmware)
-            .arg(TimeText(run.started));
-    if (context_.dialogs.askYesNo(question) != Dialogs::Answer::Yes) return;
-    finishAccepted_ = true;
-    if (!session_.isLinked()) session_.armBootloaderLink(true);
+    QTimer::singleShot(0, this, [this, run = runs.first()] {
+        if (session_.inBootloader()) return;
+        const QString question =
+            QStringLiteral("The upgrade of the pedal %1 to firmware %2, started %3, did not "
+                           "finish; the pedal waits in its bootloader. Finish it now? Then hold "
+                           "the pedal's SHIFT button while you plug it in and choose Connection > "
+                           "Link: only what differs from the image is written.")
+                .arg(run.serial)
+                .arg(run.firmware)
+                .arg(TimeText(run.started));
+        if (context_.dialogs.askYesNo(question) != Dialogs::Answer::Yes) return;
+        finishAccepted_ = true;
+        if (!session_.isLinked()) session_.armBootloaderLink(true);
+    });
 }

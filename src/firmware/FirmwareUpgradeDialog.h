@@ -70,5 +70,6 @@ private:
     QString selectedName_;
     int selectedNumber_ = 0;
     bool wasUpgrading_ = false;
+    int runsStarted_ = 0;
     bool finishAccepted_ = false;
 };

@@ -42,7 +42,8 @@ std::unique_ptr<UpgradeHistoryLog> UpgradeHistoryLog::Start(const QString& folde
         error = QStringLiteral("cannot create the folder %1").arg(folder);
         return nullptr;
     }
-    const QString stem = now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) +
+    // To the millisecond, so that the names order runs of the same second too.
+    const QString stem = now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss.zzz")) +
                          QStringLiteral(" firmware %1").arg(facts.toFirmware);
     std::unique_ptr<UpgradeHistoryLog> log(
         new UpgradeHistoryLog(filewrite::UnusedFilePath(folder, stem, QStringLiteral(".log"))));

@@ -18,33 +18,8 @@
 #include "cli/CliRun.h"
 #include "link/LinkEnvironment.h"
 #include "link/backends/SimulatedD2xx.h"
-#include "platform/SleepInhibitor.h"
+#include "FakeSleepInhibitor.h"
 #include "protocol/HexText.h"
-
-// A sleep inhibitor that only notes when it is held; `onHold` may look at the pedal then.
-class FakeSleepInhibitor : public SleepInhibitor {
-  public:
-    bool hold(const QString& reason, QString& why) override {
-        if (refuse) {
-            why = QStringLiteral("no login manager");
-            return false;
-        }
-        held = true;
-        reasons.append(reason);
-        if (onHold) onHold();
-        return true;
-    }
-    void release() override {
-        held = false;
-        if (onRelease) onRelease();
-    }
-
-    bool refuse = false;
-    bool held = false;
-    QStringList reasons;
-    std::function<void()> onHold;
-    std::function<void()> onRelease;
-};
 
 // Failures show texts as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
