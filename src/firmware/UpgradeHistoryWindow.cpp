@@ -33,7 +33,7 @@ UpgradeHistoryWindow::UpgradeHistoryWindow(QString historyFolder, QWidget* paren
     empty_->setObjectName(QStringLiteral("noUpgrades"));
 
     auto* panes = new QHBoxLayout;
-    panes->addWidget(runs_, 2);
+    panes->addWidget(runs_, 3);
     panes->addWidget(log_, 5);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
