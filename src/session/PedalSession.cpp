@@ -162,7 +162,9 @@ bool PedalSession::link() {
     const State before = state_;
     const bool relink = isLinked();
     const vlink::FtHandle previous = access_->DeviceHandle;
-    const bool toBootloader = bootloaderLinkArmed_;
+    const bool toBootloader = bootloaderLinkArmed_ || (!lostMidUpgrade_.isEmpty() &&
+                                                       lostMidUpgrade_ == identity_.serial);
+    lostMidUpgrade_.clear();
     setState(State::Linking);
     // Every open starts on the pedal's normal line, whatever an earlier bootloader left.
     access_->SetLineParameters(vlink::LineMode::NormalLine);
@@ -248,12 +250,13 @@ void PedalSession::goUnlinked() {
 void PedalSession::deviceLost(const vlink::LinkError& error) {
     if (!isLinked()) return;
     const bool inBootloaderBefore = inBootloader();
+    // A pedal cut off while its flash was written starts in its bootloader again: the
+    // next Link of that pedal (of that one only) goes straight to it.
+    if (state_ == State::Upgrading) lostMidUpgrade_ = identity_.serial;
     const QString reason = LinkErrorText(error);
     log(QStringLiteral("The Varkunda TZ5 was disconnected: ") + reason);
     const vlink::FtHandle lostHandle = access_->DeviceHandle;
     goUnlinked();
-    // The pedal starts in its bootloader again: the next Link goes straight to it.
-    if (inBootloaderBefore) armBootloaderLink(true);
     emit lost(reason);
     const QString message = inBootloaderBefore ? session_text::kDeviceLostInBootloader
                                                : session_text::kDeviceLost;

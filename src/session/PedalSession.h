@@ -236,6 +236,7 @@ private:
     PedalIdentity identity_;
     QString serialsAtStartup_;
     bool bootloaderLinkArmed_ = false;
+    QString lostMidUpgrade_;  // the serial number of a pedal lost while its flash was written
     bool quitAfterUpgrade_ = false;
     bool reportsPreference_ = true;
     int exchangeDepth_ = 0;

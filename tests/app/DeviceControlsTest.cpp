@@ -35,13 +35,15 @@ void CollectReachable(const QList<QAction*>& actions, QStringList& reachable) {
 }
 
 // What a player may still use without a pedal: finding and linking one, arming the
-// legacy upgrade way, the looks, the editor's own preferences and the Info menu.
+// legacy upgrade way, the looks, the editor's own preferences and the Info menu (with
+// the history of past upgrades).
 const QStringList kWithoutPedal = {"Scan",
                                    "Link",
                                    "Upgrade Mode",
                                    "Report USB Errors",
                                    "Support",
                                    "Show Update Message",
+                                   "Upgrade History",
                                    "0",
                                    "1",
                                    "2",

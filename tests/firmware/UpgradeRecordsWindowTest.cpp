@@ -123,7 +123,6 @@ TEST_F(UpgradeRecords, APedalPulledMidWriteIsOfferedTheRestOnTheNextLink) {
     EXPECT_EQ(dialogs().messages, QStringList{session_text::kDeviceLostInBootloader});
     EXPECT_TRUE(QFile::exists(journalPath()));
     EXPECT_TRUE(consoleHas("chunks written: 149 of 208"));
-    EXPECT_TRUE(editor.item("Upgrade Mode")->isChecked()) << "the next Link goes to the bootloader";
 
     dialogs().clear();
     editor.pedal().replug(true);
