@@ -204,7 +204,9 @@ vlink::LinkOpenResult PedalSession::openDevice(bool bootloaderHandshake) {
         const Exchange handshake(*this);
         result.bootloaderAnswer = vlink::BootloaderHandshake(*transport_);
     }
-    if (bootloaderHandshake)
+    // A pedal tried for its bootloader only because it was cut off mid-write, and now
+    // running its firmware, is linked as any pedal without a word about the bootloader.
+    if (bootloaderHandshake && (bootloaderLinkArmed_ || result.bootloaderConnected()))
         showMessage(result.bootloaderConnected() ? session_text::kBootloaderLinked
                                                  : session_text::kBootloaderFailed);
     return result;
