@@ -28,6 +28,7 @@
 #include "platform/QtKnownFolders.h"
 #include "platform/QtResourceStore.h"
 #include "platform/QtShell.h"
+#include "platform/SleepInhibitor.h"
 #include "prefs/PreferenceCommands.h"
 #include "protocol/StatusReply.h"
 #include "presets/PresetCommands.h"
@@ -95,6 +96,11 @@ void EditorApplication::createServices(const EditorServices& services) {
         serviceOr<ResourceStore, QtResourceStore>(services.resources, ownedResources_);
     Shell& shell = serviceOr<Shell, QtShell>(services.shell, ownedShell_);
     HttpClient& http = serviceOr<HttpClient, QtHttpClient>(services.http, ownedHttp_);
+    sleepInhibitor_ = services.sleepInhibitor;
+    if (!sleepInhibitor_) {
+        ownedSleepInhibitor_ = SystemSleepInhibitor();
+        sleepInhibitor_ = ownedSleepInhibitor_.get();
+    }
     console_ = std::make_unique<ConsoleLog>();
     context_ =
         std::make_unique<EditorContext>(dialogs, folders, resources, shell, http, *console_);
@@ -132,7 +138,8 @@ void EditorApplication::createWindowsAndCommands() {
     EditorContext& context = *context_;
     PedalSession& session = *session_;
     ControlBinder& controls = *controls_;
-    firmwareUpgradeDialog_ = std::make_unique<FirmwareUpgradeDialog>(context, session, controls);
+    firmwareUpgradeDialog_ =
+        std::make_unique<FirmwareUpgradeDialog>(context, session, controls, *sleepInhibitor_);
     consoleWindow_ = std::make_unique<ConsoleWindow>(context, session);
     effectWindow_ =
         std::make_unique<EffectWindow>(context, session, *catalogue_, *editHistory_);
@@ -208,6 +215,7 @@ void EditorApplication::startUp(bool checkVersion) {
     preferences_->loadStartupSettings();
     session_->findDevicesAtStartup();
     catalogue_->load();
+    firmwareUpgradeDialog_->offerToFinishAtStart();
 }
 
 void EditorApplication::connectArrivals(varkunda::link::DeviceArrivalWatcher* arrivals) {

@@ -32,6 +32,7 @@ class PresetLibraryCommands;
 class ResourceStore;
 class Shell;
 class SpokenEvents;
+class SleepInhibitor;
 class TuningCommands;
 class UpdateCommands;
 class Updater;
@@ -66,6 +67,8 @@ struct EditorServices {
     bool checkVersionAtStart = true;
     // The editor's own version as the version check compares it; none is the build's.
     std::optional<QString> editorVersion;
+    // Keeps the computer awake while a firmware image is written; null: the system's.
+    SleepInhibitor* sleepInhibitor = nullptr;
 };
 
 // The whole editor: the services, the session on the given driver, the windows as its
@@ -125,6 +128,8 @@ private:
     std::unique_ptr<Shell> ownedShell_;
     std::unique_ptr<HttpClient> ownedHttp_;
     std::unique_ptr<varkunda::link::LinkEnvironment> ownedLinkEnvironment_;
+    std::unique_ptr<SleepInhibitor> ownedSleepInhibitor_;
+    SleepInhibitor* sleepInhibitor_ = nullptr;
     std::unique_ptr<ConsoleLog> console_;
     std::unique_ptr<EditorContext> context_;
     std::unique_ptr<EffectCatalogue> catalogue_;

@@ -5,6 +5,8 @@
 #include <QTextStream>
 #include <functional>
 
+class SleepInhibitor;
+
 namespace varkunda::link {
 class D2xx;
 class LinkEnvironment;
@@ -37,6 +39,8 @@ struct CliInjection {
     QIODevice* standardInput = nullptr;
     // stdout is a terminal: binary data is not written to it.
     bool outIsTerminal = false;
+    // Keeps the computer awake during a firmware upgrade. Unset: the system's.
+    SleepInhibitor* sleepInhibitor = nullptr;
 };
 
 // Runs one command line (the program name first) and returns its exit status. Data goes

@@ -12,8 +12,11 @@
 #include "link/BootloaderEntry.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/StatusRequest.h"
+#include "platform/AppDataFolder.h"
 #include "platform/BuiltinFirmware.h"
 #include "platform/QtResourceStore.h"
+#include "platform/SleepInhibitor.h"
+#include "platform/UpgradeRecorder.h"
 #include "protocol/FirmwareImageCheck.h"
 #include "protocol/Messages.h"
 
@@ -105,6 +108,7 @@ struct UpgradeChoices {
     bool readBack = true;
     bool noParity = false;
     bool allowDowngrade = false;
+    bool resume = false;
 };
 
 // A pedal that reports a newer firmware than the image is taken back only on request.
@@ -121,7 +125,7 @@ std::optional<int> RefusedDowngrade(CommandContext& context, unsigned running,
 
 std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& context,
                                      link::BootloaderClient& client, const FirmwareImage& image,
-                                     const UpgradeChoices& choices) {
+                                     const UpgradeChoices& choices, unsigned& runningFirmware) {
     link::Transport& transport = session.transport();
     const link::StatusOutcome running = link::RequestStatus(transport);
     if (const auto& loss = transport.access().DeviceLoss())
@@ -135,6 +139,7 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
         context.err << "Connection to bootloader succeeded, ready for firmware upgrade" << Qt::endl;
         return std::nullopt;
     }
+    runningFirmware = running.reply->firmware;
     if (auto refused = RefusedDowngrade(context, running.reply->firmware, image, choices))
         return *refused;
     if (running.reply->firmware < link::kFirstFirmwareWithBootloaderMessage)
@@ -152,14 +157,101 @@ std::optional<int> ConnectBootloader(PedalSession& session, CommandContext& cont
     return std::nullopt;
 }
 
-int Upgrade(CommandContext& context, const FirmwareImage& image, const UpgradeChoices& choices) {
+std::span<const std::uint8_t> BytesOf(const FirmwareImage& image) {
+    return {reinterpret_cast<const std::uint8_t*>(image.bytes.constData()),
+            static_cast<std::size_t>(image.bytes.size())};
+}
+
+// --resume takes the image of the pedal's interrupted run when none is named; a named
+// one must be that run's image. Without a journal a named image is finished page by
+// page all the same: pages already right are kept, the others written.
+std::optional<int> ImageToResume(CommandContext& context, const UpgradeRecorder& recorder,
+                                 const QString& serial, std::optional<FirmwareImage>& image) {
+    const auto journal = recorder.interrupted(serial);
+    const bool named = image.has_value();
+    if (!journal && !named)
+        return context.Fail(exitstatus::kUsage,
+                            QStringLiteral("upgrade --resume: no interrupted upgrade of the "
+                                           "pedal %1 is recorded; name the image to write, or "
+                                           "run upgrade without --resume")
+                                .arg(serial));
+    if (!journal) return std::nullopt;
+    if (!named) {
+        int status = exitstatus::kDone;
+        if (BuiltinNumber(QString::number(journal->firmware)))
+            image = BuiltinImage(context, journal->firmware, status);
+        if (status != exitstatus::kDone) return status;
+    }
+    if (image && UpgradeRecorder::Sha256(BytesOf(*image)) == journal->imageSha256)
+        return std::nullopt;
+    return context.Fail(exitstatus::kUsage,
+                        QStringLiteral("upgrade --resume: the interrupted upgrade of the pedal "
+                                       "%1 wrote firmware %2 with SHA-256 %3, %4; nothing was "
+                                       "sent")
+                            .arg(serial)
+                            .arg(journal->firmware)
+                            .arg(journal->imageSha256,
+                                 named ? QStringLiteral("not this image")
+                                       : QStringLiteral("which is not built in: name its file")));
+}
+
+// Where the pedal is after a run that lost it half way, and the way back to it.
+QString LostMidRunText(PedalSession& session, const link::LinkError& loss) {
+    return session.ErrorText(loss) +
+           QStringLiteral(" The pedal is left in its bootloader: power it up with SHIFT held "
+                          "and run upgrade --resume to finish the upgrade.");
+}
+
+int RunFailure(PedalSession& session, CommandContext& context, const link::BootloaderError& error) {
+    if (const auto& loss = session.transport().access().DeviceLoss())
+        return context.Fail(exitstatus::kNoDevice, LostMidRunText(session, *loss));
+    return context.Fail(exitstatus::kNoAnswer,
+                        QStringLiteral("Firmware upgrade failed (the pedal stays in its "
+                                       "bootloader; run upgrade --resume to finish it): ") +
+                            QString::fromStdString(BootloaderErrorText(error)));
+}
+
+// After Go: the pedal must report the image's firmware.
+int CheckStarted(PedalSession& session, CommandContext& context, UpgradeRecorder& recorder,
+                 unsigned firmware) {
+    int status = exitstatus::kDone;
+    const auto reply = session.RequestStatus(status);
+    if (!reply) {
+        recorder.note(QStringLiteral("The pedal did not answer the status request after the start"));
+        return status;
+    }
+    context.out << "Firmware: " << reply->firmware << '\n';
+    recorder.note(QStringLiteral("The pedal reports firmware %1").arg(reply->firmware));
+    if (reply->firmware == firmware) return exitstatus::kDone;
+    return context.Fail(exitstatus::kNoAnswer,
+                        QStringLiteral("The pedal reports firmware %1 after the upgrade, not %2.")
+                            .arg(reply->firmware)
+                            .arg(firmware));
+}
+
+int Upgrade(CommandContext& context, std::optional<FirmwareImage> image,
+            const UpgradeChoices& choices) {
     int status = exitstatus::kDone;
     auto session = PedalSession::CreateLinked(context, status);
     if (!session) return status;
+    const QString serial = QString::fromStdString(session->serial());
+    std::unique_ptr<SleepInhibitor> systemInhibitor;
+    SleepInhibitor* inhibitor = context.injection.sleepInhibitor;
+    if (!inhibitor) {
+        systemInhibitor = SystemSleepInhibitor();
+        inhibitor = systemInhibitor.get();
+    }
+    UpgradeRecorder recorder(AppDataFolder(), *inhibitor, [&context](const QString& text) {
+        context.err << context.program << ": " << text << Qt::endl;
+    });
+    if (choices.resume)
+        if (auto refused = ImageToResume(context, recorder, serial, image)) return *refused;
     link::BootloaderClient client(session->transport(), choices.noParity
                                                             ? link::LineMode::NormalLine
                                                             : link::LineMode::BootloaderLine);
-    if (auto failed = ConnectBootloader(*session, context, client, image, choices)) return *failed;
+    unsigned running = 0;
+    if (auto failed = ConnectBootloader(*session, context, client, *image, choices, running))
+        return *failed;
 
     ProgressLine progress(context);
     link::FirmwareUpgradeHooks hooks;
@@ -167,29 +259,26 @@ int Upgrade(CommandContext& context, const FirmwareImage& image, const UpgradeCh
     hooks.verified = progress.Phase(QStringLiteral("Reading back"));
     hooks.readBack = choices.readBack;
     hooks.beforeGo = [&] { progress.End(); };
-    const std::span<const std::uint8_t> bytes(
-        reinterpret_cast<const std::uint8_t*>(image.bytes.constData()),
-        static_cast<std::size_t>(image.bytes.size()));
-    const auto result = link::RunFirmwareUpgrade(session->transport(), bytes, image.number, hooks);
+    const auto bytes = BytesOf(*image);
+    recorder.begin(serial, running, image->number, bytes, choices.resume);
+    const auto run = choices.resume ? link::ResumeFirmwareUpgrade : link::RunFirmwareUpgrade;
+    const auto result = run(session->transport(), bytes, image->number, recorder.hooks(hooks));
+    recorder.end(result);
     progress.End();
-    if (result)
-        return BootloaderFailure(*session, context,
-                                 QStringLiteral("Firmware upgrade failed (the pedal stays in its "
-                                                "bootloader; run upgrade again): "),
-                                 *result);
-    // Said only once the bootloader has taken Go: a refused start is a failure.
-    context.err << "Firmware Upgrade Complete, device will now restart" << Qt::endl;
-
-    const auto reply = session->RequestStatus(status);
-    if (!reply) return status;
-    context.out << "Firmware: " << reply->firmware << '\n';
-    if (reply->firmware != image.number)
-        return context.Fail(
-            exitstatus::kNoAnswer,
-            QStringLiteral("The pedal reports firmware %1 after the upgrade, not %2.")
-                .arg(reply->firmware)
-                .arg(image.number));
-    return exitstatus::kDone;
+    if (result) {
+        status = RunFailure(*session, context, *result);
+    } else {
+        // Said only once the bootloader has taken Go: a refused start is a failure.
+        context.err << "Firmware Upgrade Complete, device will now restart" << Qt::endl;
+        status = CheckStarted(*session, context, recorder, image->number);
+    }
+    if (!recorder.historyPath().isEmpty())
+        context.err << "upgrade history: " << recorder.historyPath() << Qt::endl;
+    context.err << QStringLiteral("chunks written: %1 of %2")
+                       .arg(recorder.chunksWritten())
+                       .arg(recorder.chunkCount())
+                << Qt::endl;
+    return status;
 }
 
 }  // namespace
@@ -211,6 +300,12 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
         QStringLiteral("no-parity"),
         QStringLiteral("Talks to the bootloader without its even parity, for a port that cannot "
                        "carry parity (a pseudo-terminal)."));
+    const QCommandLineOption resume(
+        QStringLiteral("resume"),
+        QStringLiteral("Finishes an upgrade of this pedal that stopped part-way: pages already "
+                       "right are kept, the others erased, written and read back, then the "
+                       "version record and the start. Without an image named it takes the image "
+                       "the interrupted run wrote."));
     const QCommandLineOption allowDowngrade(
         QStringLiteral("allow-downgrade"),
         QStringLiteral("Writes the image even when it is older than the firmware the pedal "
@@ -230,14 +325,19 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
                  "table for the pedal's chip (stack pointer in its RAM, Thumb reset handler in "
                  "its flash). An image older than the firmware the pedal reports is refused "
                  "unless --allow-downgrade is given. Without --yes the image is checked and "
-                 "nothing is sent."),
+                 "nothing is sent. A run that stops part-way is recorded, and --resume finishes "
+                 "it. Each run's history is kept in the application data folder; its path and "
+                 "the chunks written end the output on standard error."),
              .arguments = {QStringLiteral("[12|13|FILE]")},
              .optionalArguments = 1,
-             .options = {yes, noVerify, number, noParity, allowDowngrade},
+             .options = {yes, noVerify, number, noParity, allowDowngrade, resume},
              .values = {{.words = builtins, .file = true}}},
             arguments))
         return *end;
-    const QString choice = parser.positionalArguments().value(0, QStringLiteral("13"));
+    const bool resuming = parser.isSet(resume);
+    // --resume alone finishes with the image the interrupted run wrote.
+    const QString choice = parser.positionalArguments().value(
+        0, resuming ? QString() : QStringLiteral("13"));
     // A raw image says nothing of its length: a stream cut short would look whole.
     if (choice == kStandardStreamName)
         return context.Fail(exitstatus::kUsage,
@@ -247,7 +347,11 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
     const auto builtin = BuiltinNumber(choice);
     int status = exitstatus::kDone;
     std::optional<FirmwareImage> image;
-    if (builtin) {
+    if (choice.isEmpty()) {
+        if (parser.isSet(number))
+            return context.Fail(exitstatus::kUsage,
+                                QStringLiteral("upgrade: --number is for a FILE"));
+    } else if (builtin) {
         if (parser.isSet(number))
             return context.Fail(exitstatus::kUsage,
                                 QStringLiteral("upgrade: --number is for a FILE; the built-in "
@@ -263,14 +367,15 @@ int UpgradeCommand(CommandContext& context, const QStringList& arguments) {
                                     .arg(choice));
         image = FileImage(context, choice, given, status);
     }
-    if (!image) return status;
+    if (!image && !choice.isEmpty()) return status;
     if (!parser.isSet(yes))
         return context.Fail(exitstatus::kUsage,
                             QStringLiteral("upgrade: nothing was sent; confirm with --yes"));
-    return Upgrade(context, *image,
+    return Upgrade(context, image,
                    {.readBack = !parser.isSet(noVerify),
                     .noParity = parser.isSet(noParity),
-                    .allowDowngrade = parser.isSet(allowDowngrade)});
+                    .allowDowngrade = parser.isSet(allowDowngrade),
+                    .resume = resuming});
 }
 
 }  // namespace varkunda::cli

@@ -7,8 +7,12 @@
 #include "core/EditorContext.h"
 #include "firmware/EraseSettingsTexts.h"
 #include "firmware/FirmwareUpgradeDialog.h"
+#include "firmware/UpgradeHistoryWindow.h"
 #include "link/BootloaderEntry.h"
 #include "platform/Dialogs.h"
+#include "platform/KnownFolders.h"
+#include "platform/UpgradeHistory.h"
+#include "platform/UpgradeJournal.h"
 #include "presets/PresetFiles.h"
 #include "protocol/Messages.h"
 #include "session/PedalSession.h"
@@ -39,6 +43,8 @@ FirmwareCommands::FirmwareCommands(EditorContext& context, PedalSession& session
     upgradeMode_->setCheckable(true);
     startUpgrade_ = new QAction(QStringLiteral("Start Firmware Upgrade"), this);
     eraseSettings_ = new QAction(QStringLiteral("Erase Settings"), this);
+    upgradeHistory_ = new QAction(QStringLiteral("Upgrade History"), this);
+    connect(upgradeHistory_, &QAction::triggered, this, &FirmwareCommands::showUpgradeHistory);
     connect(uploadSelected_, &QAction::triggered, this, &FirmwareCommands::uploadSelected);
     connect(loadFromFile_, &QAction::triggered, this, &FirmwareCommands::uploadFromFile);
     ConnectWithoutAutoCheck(upgradeMode_, this, [this] { toggleUpgradeMode(); });
@@ -61,7 +67,8 @@ QList<MenuEntry> FirmwareCommands::menuEntries() const {
     return {{MenuName::File, 30, loadFromFile_},
             {MenuName::FirmwareUpgrade, 10, upgradeMode_},
             {MenuName::FirmwareUpgrade, 20, startUpgrade_},
-            {MenuName::FirmwareUpgrade, 30, eraseSettings_}};
+            {MenuName::FirmwareUpgrade, 30, eraseSettings_},
+            {MenuName::Info, 60, upgradeHistory_}};
 }
 
 QList<ButtonEntry> FirmwareCommands::buttonEntries() const {
@@ -111,6 +118,18 @@ void FirmwareCommands::enterBootloader() {
 }
 
 void FirmwareCommands::startFirmwareUpgrade() { upgradeDialog_.show(); }
+
+void FirmwareCommands::showUpgradeHistory() {
+    if (!historyWindow_) {
+        historyWindow_ = new UpgradeHistoryWindow(
+            UpgradeHistoryFolder(UpgradesFolder(context_.folders.appData())));
+        historyWindow_->setParent(&upgradeDialog_, Qt::Window);
+    }
+    historyWindow_->reload();
+    historyWindow_->show();
+    historyWindow_->raise();
+    historyWindow_->activateWindow();
+}
 
 void FirmwareCommands::eraseSettings() {
     bool savePresetFirst = true;

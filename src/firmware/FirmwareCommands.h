@@ -15,6 +15,7 @@ class EffectSettings;
 class FirmwareUpgradeDialog;
 class PedalSession;
 class QAction;
+class UpgradeHistoryWindow;
 struct EditorContext;
 
 // What reaches into the pedal's memory: the effect algorithm (the main window's Upload
@@ -41,6 +42,8 @@ public:
     // bootloader. Unticking only unticks.
     void toggleUpgradeMode();
     void startFirmwareUpgrade();
+    // Info > Upgrade History: the recorded upgrade runs and their logs.
+    void showUpgradeHistory();
     // One question; with its box ticked the pedal's current parameters are first saved
     // as a dated preset, and nothing is erased unless they were or, when they cannot be
     // read, the player agrees to erase without them.
@@ -76,4 +79,6 @@ private:
     QAction* upgradeMode_ = nullptr;
     QAction* startUpgrade_ = nullptr;
     QAction* eraseSettings_ = nullptr;
+    QAction* upgradeHistory_ = nullptr;
+    UpgradeHistoryWindow* historyWindow_ = nullptr;
 };

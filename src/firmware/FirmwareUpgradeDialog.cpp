@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <span>
 
 #include "core/ConsoleLog.h"
@@ -14,6 +15,9 @@
 #include "frontend/BootloaderErrorText.h"
 #include "platform/BuiltinFirmware.h"
 #include "platform/Dialogs.h"
+#include "platform/KnownFolders.h"
+#include "platform/SleepInhibitor.h"
+#include "platform/UpgradeRecorder.h"
 #include "session/PedalSession.h"
 #include "ui/ControlBinder.h"
 
@@ -25,11 +29,30 @@ constexpr auto kBeforeCompletionPause = 10ms;
 // "Firmware_" and the number.
 constexpr qsizetype kFirmwareNamePrefixLength = 9;
 
+const QString kWritingNotice = QStringLiteral("Do not unplug the pedal or close the editor");
+
+QString FirmwareName(unsigned number) { return QStringLiteral("Firmware_%1").arg(number); }
+
+QString TimeText(const QDateTime& time) {
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+std::span<const std::uint8_t> BytesOf(const QByteArray& image) {
+    return {reinterpret_cast<const std::uint8_t*>(image.data()),
+            static_cast<std::size_t>(image.size())};
+}
+
 }  // namespace
 
 FirmwareUpgradeDialog::FirmwareUpgradeDialog(EditorContext& context, PedalSession& session,
-                                             ControlBinder& controls, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context), session_(session) {
+                                             ControlBinder& controls,
+                                             SleepInhibitor& sleepInhibitor, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      context_(context),
+      session_(session),
+      recorder_(std::make_unique<UpgradeRecorder>(
+          context.folders.appData(), sleepInhibitor,
+          [&console = context.console](const QString& text) { console.print(text); })) {
     setWindowTitle(QStringLiteral("Firmware Upgrade"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -64,10 +87,26 @@ FirmwareUpgradeDialog::FirmwareUpgradeDialog(EditorContext& context, PedalSessio
     progress_->setTextVisible(false);
     progress_->setValue(0);
 
+    // Stands in the list's place while the flash is written (the list cannot be used
+    // then): the window keeps its size.
+    writingNotice_ = new QLabel(kWritingNotice, this);
+    writingNotice_->setObjectName(QStringLiteral("writingNotice"));
+    writingNotice_->setGeometry(8, 4, 179, 40);
+    writingNotice_->setWordWrap(true);
+    writingNotice_->setAlignment(Qt::AlignCenter);
+    QFont bold = writingNotice_->font();
+    bold.setBold(true);
+    writingNotice_->setFont(bold);
+    writingNotice_->hide();
+
     controls.bind(Control::UpgradeFirmware, upgradeButton_);
     // A run that ended with the pedal gone leaves no bar half full.
     connect(&session_, &PedalSession::unlinked, this, [this] { progress_->setValue(0); });
+    connect(&session_, &PedalSession::stateChanged, this,
+            &FirmwareUpgradeDialog::sessionStateChanged);
 }
+
+FirmwareUpgradeDialog::~FirmwareUpgradeDialog() = default;
 
 void FirmwareUpgradeDialog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -116,6 +155,11 @@ bool FirmwareUpgradeDialog::downgradeAccepted() {
                    .arg(selectedName_)) == Dialogs::Answer::Yes;
 }
 
+void FirmwareUpgradeDialog::showWriting(bool writing) {
+    firmwareList_->setVisible(!writing);
+    writingNotice_->setVisible(writing);
+}
+
 void FirmwareUpgradeDialog::upgradeFirmware() {
     if (session_.state() != PedalSession::State::BootloaderConnected) return;
     const BuiltinFirmware firmware = LoadBuiltinFirmware(context_.resources, selectedName_);
@@ -130,8 +174,7 @@ void FirmwareUpgradeDialog::upgradeFirmware() {
     const QByteArray& image = *firmware.image;
     context_.console.print(QStringLiteral("Firmware num of bytes: ") +
                            QString::number(image.size()));
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.data()),
-                                              static_cast<std::size_t>(image.size()));
+    const auto bytes = BytesOf(image);
     varkunda::link::FirmwareUpgradeHooks hooks;
     hooks.written = [this](std::size_t done, std::size_t total) { showProgress(done, total); };
     hooks.verified = [this](std::size_t done, std::size_t total) {
@@ -140,10 +183,30 @@ void FirmwareUpgradeDialog::upgradeFirmware() {
     // Complete only once the bootloader has taken Go: a refused start is a failure.
     hooks.beforeGo = [this] { session_.pause(kBeforeCompletionPause); };
 
+    const QString serial = session_.identity().serial;
+    const bool resume = recorder_->resumes(serial, bytes);
+    if (resume)
+        context_.console.print(
+            QStringLiteral("Finishing the interrupted upgrade: pages already right are kept"));
+    const auto number = static_cast<unsigned>(selectedNumber_);
     firmwareList_->setEnabled(false);  // the image chosen is the image written
-    const auto result =
-        session_.runFirmwareUpgrade(bytes, static_cast<unsigned>(selectedNumber_), hooks);
+    showWriting(true);
+    recorder_->begin(serial, session_.identity().firmware(), number, bytes, resume);
+    const auto result = session_.runFirmwareUpgrade(
+        bytes, number, recorder_->hooks(hooks),
+        resume ? PedalSession::UpgradeRun::Resume : PedalSession::UpgradeRun::Whole);
+    recorder_->end(result);
+    showWriting(false);
     firmwareList_->setEnabled(true);
+    reportRun(result);
+}
+
+void FirmwareUpgradeDialog::reportRun(const std::optional<varkunda::link::BootloaderError>& result) {
+    if (!recorder_->historyPath().isEmpty())
+        context_.console.print(QStringLiteral("Upgrade history: ") + recorder_->historyPath());
+    context_.console.print(QStringLiteral("chunks written: %1 of %2")
+                               .arg(recorder_->chunksWritten())
+                               .arg(recorder_->chunkCount()));
     if (result) {
         progress_->setValue(0);
         // A pedal that went away has had its own message, with the way back.
@@ -152,8 +215,8 @@ void FirmwareUpgradeDialog::upgradeFirmware() {
                 QStringLiteral("Firmware upgrade failed: ") +
                 QString::fromStdString(BootloaderErrorText(*result)) +
                 QStringLiteral(
-                    " The pedal stays in its bootloader; click Upgrade Firmware to start "
-                    "again from the erase.");
+                    " The pedal stays in its bootloader; click Upgrade Firmware to finish the "
+                    "upgrade, keeping the pages already written.");
             context_.console.print(text);
             context_.dialogs.showMessage(text);
         }
@@ -165,4 +228,75 @@ void FirmwareUpgradeDialog::upgradeFirmware() {
     progress_->setValue(0);
     hide();
     session_.endUpgradeRun();
+}
+
+std::optional<UpgradeJournalEntry> FirmwareUpgradeDialog::finishableRun() const {
+    const auto entry = recorder_->interrupted(session_.identity().serial);
+    if (!entry) return std::nullopt;
+    const BuiltinFirmware firmware = LoadBuiltinFirmware(context_.resources,
+                                                         FirmwareName(entry->firmware));
+    if (!firmware.image || !recorder_->resumes(entry->serial, BytesOf(*firmware.image))) {
+        context_.console.print(
+            QStringLiteral("The interrupted upgrade of this pedal wrote an image this editor "
+                           "does not hold; a new upgrade writes the whole image"));
+        return std::nullopt;
+    }
+    return entry;
+}
+
+// Reached from the bootloader's handshake (a Link, or Upgrade Mode), not from the end of
+// a run that failed: that run's own message says what to do. Asked once the handshake's
+// own message is out, unless a run started in between.
+void FirmwareUpgradeDialog::sessionStateChanged() {
+    const bool upgrading = session_.state() == PedalSession::State::Upgrading;
+    const bool fromRun = wasUpgrading_;
+    wasUpgrading_ = upgrading;
+    if (upgrading) ++runsStarted_;
+    if (fromRun || session_.state() != PedalSession::State::BootloaderConnected) return;
+    if (!recorder_->interrupted(session_.identity().serial)) {
+        finishAccepted_ = false;
+        return;
+    }
+    QTimer::singleShot(0, this, [this, runs = runsStarted_] {
+        if (runs == runsStarted_) offerToFinish();
+    });
+}
+
+void FirmwareUpgradeDialog::offerToFinish() {
+    if (session_.state() != PedalSession::State::BootloaderConnected) return;
+    const bool acceptedAtStart = std::exchange(finishAccepted_, false);
+    const auto run = finishableRun();
+    if (!run) return;
+    const bool accepted =
+        acceptedAtStart ||
+        context_.dialogs.askYesNo(
+            QStringLiteral("The upgrade of this pedal to firmware %1, started %2, did not "
+                           "finish. Finish it now? Only what differs from the image is written.")
+                .arg(run->firmware)
+                .arg(TimeText(run->started))) == Dialogs::Answer::Yes;
+    if (!accepted || session_.state() != PedalSession::State::BootloaderConnected) return;
+    show();
+    firmwareList_->setCurrentText(FirmwareName(run->firmware));
+    upgradeFirmware();
+}
+
+// The runs recorded when the editor starts; asked once the main window is up, unless
+// the pedal's bootloader was reached in between.
+void FirmwareUpgradeDialog::offerToFinishAtStart() {
+    const QList<UpgradeJournalEntry> runs = UpgradeJournal(recorder_->journalFolder()).all();
+    if (runs.isEmpty()) return;
+    QTimer::singleShot(0, this, [this, run = runs.first()] {
+        if (session_.inBootloader()) return;
+        const QString question =
+            QStringLiteral("The upgrade of the pedal %1 to firmware %2, started %3, did not "
+                           "finish; the pedal waits in its bootloader. Finish it now? Then hold "
+                           "the pedal's SHIFT button while you plug it in and choose Connection > "
+                           "Link: only what differs from the image is written.")
+                .arg(run.serial)
+                .arg(run.firmware)
+                .arg(TimeText(run.started));
+        if (context_.dialogs.askYesNo(question) != Dialogs::Answer::Yes) return;
+        finishAccepted_ = true;
+        if (!session_.isLinked()) session_.armBootloaderLink(true);
+    });
 }

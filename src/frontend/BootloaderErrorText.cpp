@@ -18,6 +18,8 @@ const char* StepText(BootloaderStep step) {
             return "the erase command";
         case BootloaderStep::GlobalErase:
             return "the erase of the flash";
+        case BootloaderStep::PageErase:
+            return "the erase of a flash page";
         case BootloaderStep::WriteCommand:
             return "the write command";
         case BootloaderStep::WriteAddress:
@@ -64,7 +66,9 @@ std::string FailureText(const BootloaderError& error) {
 
 std::string BootloaderErrorText(const BootloaderError& error) {
     std::string text = std::string(StepText(error.step));
-    if (error.chunk) text += " of chunk " + std::to_string(*error.chunk);
+    // Chunks are counted from 1 for the player, as the progress and the summary count them.
+    if (error.chunk) text += " of chunk " + std::to_string(*error.chunk + 1);
+    if (error.chunk && error.chunkCount > 0) text += " of " + std::to_string(error.chunkCount);
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text + " " + FailureText(error) + ".";
 }

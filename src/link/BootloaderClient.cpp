@@ -27,6 +27,16 @@ std::span<const std::uint8_t> ChunkOf(std::span<const std::uint8_t> image, std::
     return image.subspan(start, std::min(kChunkSize, image.size() - start));
 }
 
+std::uint32_t ChunkAddress(std::size_t i) {
+    return static_cast<std::uint32_t>(kFlashStart + i * kChunkSize);
+}
+
+// Names the image's chunk count on an error about one of its chunks.
+BootloaderResult OfImage(BootloaderResult result, std::size_t chunkCount) {
+    if (result && result->chunk) result->chunkCount = chunkCount;
+    return result;
+}
+
 BootloaderError ImageRefused() {
     return BootloaderError{.failure = BootloaderFailure::BadImage,
                            .step = BootloaderStep::WriteData};
@@ -43,6 +53,15 @@ std::uint8_t BootloaderClient::AddressChecksum(std::uint32_t address) {
 
 bool BootloaderClient::ImageFits(std::span<const std::uint8_t> image) {
     return !image.empty() && image.size() <= kMaxImageSize;
+}
+
+std::size_t BootloaderClient::ChunkCount(std::span<const std::uint8_t> image) {
+    return ChunkCountOf(image.size());
+}
+
+std::span<const std::uint8_t> BootloaderClient::Chunk(std::span<const std::uint8_t> image,
+                                                      std::size_t chunk) {
+    return ChunkOf(image, chunk);
 }
 
 std::optional<std::uint8_t> BootloaderClient::NextByte(std::chrono::milliseconds limit,
@@ -147,6 +166,19 @@ BootloaderResult BootloaderClient::EraseAll() {
     return Exchange(kGlobalErase, BootloaderStep::GlobalErase, std::nullopt, kGlobalEraseTimeout);
 }
 
+BootloaderResult BootloaderClient::ErasePages(std::span<const std::uint8_t> pages) {
+    transport_.log().AppendDirect("Start Page Erase Command");
+    if (pages.empty() || pages.size() > 256)
+        return BootloaderError{.failure = BootloaderFailure::BadImage,
+                               .step = BootloaderStep::PageErase};
+    if (auto error = Exchange(Command(kEraseMemory), BootloaderStep::EraseCommand, std::nullopt))
+        return error;
+    std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(pages.size() - 1)};
+    frame.insert(frame.end(), pages.begin(), pages.end());
+    frame.push_back(Xor(frame));
+    return Exchange(frame, BootloaderStep::PageErase, std::nullopt, kGlobalEraseTimeout);
+}
+
 BootloaderResult BootloaderClient::SendAddress(std::uint32_t address, BootloaderStep step,
                                                std::optional<std::size_t> chunk) {
     const LinkLog& log = transport_.log();
@@ -208,16 +240,36 @@ BootloaderResult BootloaderClient::WriteImage(std::span<const std::uint8_t> imag
     const std::size_t total = ChunkCountOf(image.size());
     for (std::size_t i = 0; i < total; ++i) {
         if (progress) progress(i, total);
-        const auto address = static_cast<std::uint32_t>(kFlashStart + i * kChunkSize);
-        if (auto error = WriteMemory(address, ChunkOf(image, i), i)) return error;
-        log.Print("");
+        if (auto error = WriteChunk(image, i)) return error;
     }
     if (progress) progress(total, total);
     return std::nullopt;
 }
 
-BootloaderResult BootloaderClient::ReadMemory(std::uint32_t address, std::span<std::uint8_t> out,
+BootloaderResult BootloaderClient::WriteChunk(std::span<const std::uint8_t> image,
                                               std::size_t chunk) {
+    if (!ImageFits(image) || chunk >= ChunkCountOf(image.size())) return ImageRefused();
+    auto result = WriteMemory(ChunkAddress(chunk), ChunkOf(image, chunk), chunk);
+    if (!result) transport_.log().Print("");
+    return OfImage(std::move(result), ChunkCountOf(image.size()));
+}
+
+BootloaderResult BootloaderClient::ReadChunk(std::span<const std::uint8_t> image,
+                                             std::size_t chunk, std::vector<std::uint8_t>& out) {
+    if (!ImageFits(image) || chunk >= ChunkCountOf(image.size())) return ImageRefused();
+    out.assign(ChunkOf(image, chunk).size(), 0);
+    return OfImage(ReadMemory(ChunkAddress(chunk), out, chunk), ChunkCountOf(image.size()));
+}
+
+BootloaderResult BootloaderClient::ReadFlash(std::uint32_t address, std::span<std::uint8_t> out) {
+    if (out.empty() || out.size() > kChunkSize)
+        return BootloaderError{.failure = BootloaderFailure::BadImage,
+                               .step = BootloaderStep::ReadLength};
+    return ReadMemory(address, out, std::nullopt);
+}
+
+BootloaderResult BootloaderClient::ReadMemory(std::uint32_t address, std::span<std::uint8_t> out,
+                                              std::optional<std::size_t> chunk) {
     if (auto error = Exchange(Command(kReadMemory), BootloaderStep::ReadCommand, chunk))
         return error;
     if (auto error = SendAddress(address, BootloaderStep::ReadAddress, chunk)) return error;
@@ -245,15 +297,14 @@ BootloaderResult BootloaderClient::VerifyImage(std::span<const std::uint8_t> ima
     for (std::size_t i = 0; i < total; ++i) {
         if (progress) progress(i, total);
         const auto expected = ChunkOf(image, i);
-        readBack.assign(expected.size(), 0);
-        const auto address = static_cast<std::uint32_t>(kFlashStart + i * kChunkSize);
-        if (auto error = ReadMemory(address, readBack, i)) return error;
+        if (auto error = ReadChunk(image, i, readBack)) return error;
         const auto differs = std::mismatch(expected.begin(), expected.end(), readBack.begin());
         if (differs.first != expected.end())
             return BootloaderError{
                 .failure = BootloaderFailure::ReadBackDiffers,
                 .step = BootloaderStep::ReadData,
                 .chunk = i,
+                .chunkCount = total,
                 .offset = static_cast<std::size_t>(differs.first - expected.begin())};
     }
     if (progress) progress(total, total);

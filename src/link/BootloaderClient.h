@@ -29,6 +29,10 @@ inline constexpr std::uint32_t kFlashStart = 0x08000000;
 inline constexpr std::uint32_t kVersionRecordAddress = 0x0801FC00;
 inline constexpr std::size_t kChunkSize = 256;
 inline constexpr std::size_t kMaxImageSize = 131072;
+// The flash is erased a 1 KB page at a time: four chunks.
+inline constexpr std::size_t kPageSize = 1024;
+inline constexpr std::size_t kChunksPerPage = kPageSize / kChunkSize;
+inline constexpr std::uint8_t kErasedByte = 0xFF;
 inline constexpr unsigned kOldestFirmware = 5;
 inline constexpr unsigned kNewestFirmware = 13;
 
@@ -43,6 +47,7 @@ enum class BootloaderStep {
     Sync,
     EraseCommand,
     GlobalErase,
+    PageErase,
     WriteCommand,
     WriteAddress,
     WriteData,
@@ -67,7 +72,8 @@ enum class BootloaderFailure {
 struct BootloaderError {
     BootloaderFailure failure = BootloaderFailure::NoAnswer;
     BootloaderStep step = BootloaderStep::Sync;
-    std::optional<std::size_t> chunk{};  // the image chunk concerned, when one is
+    std::optional<std::size_t> chunk{};  // the image chunk concerned (from 0), when one is
+    std::size_t chunkCount = 0;          // the image's chunks, when a chunk is named
     std::uint8_t answer = 0;
     std::size_t offset = 0;
     std::optional<LinkError> link{};
@@ -92,6 +98,9 @@ class BootloaderClient {
     // bootloader's first answer must be ACK. Stray 0x00 bytes before it are skipped.
     BootloaderResult Connect();
     BootloaderResult EraseAll();
+    // Erases the listed 1 KB pages (numbered from the start of flash) with one Erase
+    // Memory command and its page list.
+    BootloaderResult ErasePages(std::span<const std::uint8_t> pages);
     // Logs how the image falls into 256-byte chunks: their count, the last one's size,
     // and each chunk's digits and size.
     void LogChunks(std::span<const std::uint8_t> image) const;
@@ -100,6 +109,13 @@ class BootloaderClient {
     // Reads every chunk back and compares it with the image.
     BootloaderResult VerifyImage(std::span<const std::uint8_t> image,
                                  const Progress& progress = {});
+    // Writes chunk `chunk` of the image (its place in flash follows from its number).
+    BootloaderResult WriteChunk(std::span<const std::uint8_t> image, std::size_t chunk);
+    // Reads chunk `chunk`'s place in flash, as many bytes as the image's chunk holds.
+    BootloaderResult ReadChunk(std::span<const std::uint8_t> image, std::size_t chunk,
+                               std::vector<std::uint8_t>& out);
+    // Reads `out.size()` bytes (1 to 256) from `address`.
+    BootloaderResult ReadFlash(std::uint32_t address, std::span<std::uint8_t> out);
     // Seven 0x00 bytes and the firmware number at 0x0801FC00.
     BootloaderResult WriteVersionRecord(unsigned firmwareNumber);
     // Starts the firmware at the start of flash.
@@ -108,6 +124,9 @@ class BootloaderClient {
     static std::uint8_t AddressChecksum(std::uint32_t address);
     // 1 to 512 chunks of at most 256 bytes.
     static bool ImageFits(std::span<const std::uint8_t> image);
+    static std::size_t ChunkCount(std::span<const std::uint8_t> image);
+    static std::span<const std::uint8_t> Chunk(std::span<const std::uint8_t> image,
+                                               std::size_t chunk);
 
   private:
     BootloaderResult SendFrame(std::span<const std::uint8_t> bytes, BootloaderStep step,
@@ -122,7 +141,7 @@ class BootloaderClient {
     BootloaderResult WriteMemory(std::uint32_t address, std::span<const std::uint8_t> data,
                                  std::optional<std::size_t> chunk);
     BootloaderResult ReadMemory(std::uint32_t address, std::span<std::uint8_t> out,
-                                std::size_t chunk);
+                                std::optional<std::size_t> chunk);
     // The next byte from the bootloader; nullopt with `error` set when none came in time.
     std::optional<std::uint8_t> NextByte(std::chrono::milliseconds limit,
                                          std::optional<LinkError>& error);

@@ -166,7 +166,9 @@ bool PedalSession::link() {
     const State before = state_;
     const bool relink = isLinked();
     const vlink::FtHandle previous = access_->DeviceHandle;
-    const bool toBootloader = bootloaderLinkArmed_;
+    const bool toBootloader = bootloaderLinkArmed_ || (!lostMidUpgrade_.isEmpty() &&
+                                                       lostMidUpgrade_ == identity_.serial);
+    lostMidUpgrade_.clear();
     setState(State::Linking);
     // Every open starts on the pedal's normal line, whatever an earlier bootloader left.
     access_->SetLineParameters(vlink::LineMode::NormalLine);
@@ -207,7 +209,9 @@ vlink::LinkOpenResult PedalSession::openDevice(bool bootloaderHandshake) {
         const Exchange handshake(*this);
         result.bootloaderAnswer = vlink::BootloaderHandshake(*transport_);
     }
-    if (bootloaderHandshake)
+    // A pedal tried for its bootloader only because it was cut off mid-write, and now
+    // running its firmware, is linked as any pedal without a word about the bootloader.
+    if (bootloaderHandshake && (bootloaderLinkArmed_ || result.bootloaderConnected()))
         showMessage(result.bootloaderConnected() ? session_text::kBootloaderLinked
                                                  : session_text::kBootloaderFailed);
     return result;
@@ -254,6 +258,9 @@ void PedalSession::goUnlinked() {
 void PedalSession::deviceLost(const vlink::LinkError& error) {
     if (!isLinked()) return;
     const bool inBootloaderBefore = inBootloader();
+    // A pedal cut off while its flash was written starts in its bootloader again: the
+    // next Link of that pedal (of that one only) goes straight to it.
+    if (state_ == State::Upgrading) lostMidUpgrade_ = identity_.serial;
     const QString reason = LinkErrorText(error);
     log(QStringLiteral("The Varkunda TZ5 was disconnected: ") + reason);
     const vlink::FtHandle lostHandle = access_->DeviceHandle;
@@ -390,7 +397,8 @@ vlink::EepromDumpResult PedalSession::readEepromDump(const QString& busAddress,
 // The run's own result says what failed, so no driver call of it opens a box.
 vlink::BootloaderResult PedalSession::runFirmwareUpgrade(std::span<const std::uint8_t> image,
                                                         unsigned firmwareNumber,
-                                                        const vlink::FirmwareUpgradeHooks& hooks) {
+                                                        const vlink::FirmwareUpgradeHooks& hooks,
+                                                        UpgradeRun run) {
     if (state_ != State::BootloaderConnected)
         return vlink::BootloaderError{.failure = vlink::BootloaderFailure::LinkFailed,
                                      .step = vlink::BootloaderStep::Sync};
@@ -399,7 +407,9 @@ vlink::BootloaderResult PedalSession::runFirmwareUpgrade(std::span<const std::ui
     {
         const Exchange exchange(*this);
         const ReportsSwitch quiet(*this, false);
-        result = vlink::RunFirmwareUpgrade(*transport_, image, firmwareNumber, hooks);
+        result = run == UpgradeRun::Resume
+                     ? vlink::ResumeFirmwareUpgrade(*transport_, image, firmwareNumber, hooks)
+                     : vlink::RunFirmwareUpgrade(*transport_, image, firmwareNumber, hooks);
     }
     if (!isLinked()) return result;
     if (result) {

@@ -131,9 +131,11 @@ public:
     // Writes the image through the connected bootloader. Done: the pedal runs the new
     // firmware and is read again. Failed: the pedal stays in its bootloader, connected,
     // unless it went away.
+    // Resume: finishes an interrupted run, keeping the pages already right.
+    enum class UpgradeRun { Whole, Resume };
     varkunda::link::BootloaderResult runFirmwareUpgrade(
         std::span<const std::uint8_t> image, unsigned firmwareNumber,
-        const varkunda::link::FirmwareUpgradeHooks& hooks);
+        const varkunda::link::FirmwareUpgradeHooks& hooks, UpgradeRun run = UpgradeRun::Whole);
     // After the run's outcome was shown: a pedal that took its new firmware is read again.
     void endUpgradeRun();
     // The player closed the editor while the image was written: it closes once the
@@ -238,6 +240,7 @@ private:
     PedalIdentity identity_;
     QString serialsAtStartup_;
     bool bootloaderLinkArmed_ = false;
+    QString lostMidUpgrade_;  // the serial number of a pedal lost while its flash was written
     bool quitAfterUpgrade_ = false;
     bool reportsPreference_ = true;
     int exchangeDepth_ = 0;

@@ -16,9 +16,10 @@ inline const QString kDeviceLost = QStringLiteral(
 // from the bootloader, which the editor reaches the legacy way.
 inline const QString kDeviceLostInBootloader = QStringLiteral(
     "The Varkunda TZ5 was disconnected while it was in its bootloader, so its firmware was "
-    "not upgraded and it will start in its bootloader again. To finish the upgrade: unplug "
-    "the pedal, hold its SHIFT button while you plug it in again, then tick Firmware Upgrade > "
-    "Upgrade Mode, choose Connection > Link and Firmware Upgrade > Start Firmware Upgrade.");
+    "not upgraded and it will start in its bootloader again. To finish the upgrade: unplug the "
+    "pedal, hold its SHIFT button while you plug it in again, then choose Connection > Link "
+    "(tick Firmware Upgrade > Upgrade Mode first if the upgrade had not begun to write). The "
+    "editor then offers to finish the upgrade, keeping what was already written.");
 
 inline const QString kBootloaderLinked =
     QStringLiteral("Connection to bootloader succeeded, ready for firmware upgrade");

@@ -38,8 +38,8 @@ void CollectReachable(const QList<QAction*>& actions, QStringList& reachable) {
 }
 
 // What a player may still use without a pedal: finding and linking one, arming the
-// legacy upgrade way, the looks, the editor's own preferences, the Info menu and the
-// preset library (whose sending waits for a pedal, below).
+// legacy upgrade way, the looks, the editor's own preferences, the Info menu (with the
+// history of past upgrades) and the preset library (whose sending waits for a pedal, below).
 const QStringList kWithoutPedal = {"Preset Library...",
                                    "Scan",
                                    "Link",
@@ -47,6 +47,7 @@ const QStringList kWithoutPedal = {"Preset Library...",
                                    "Report USB Errors",
                                    "Support",
                                    "Show Update Message",
+                                   "Upgrade History",
                                    "0 Silver (light)",
                                    "1 Paper (light)",
                                    "2 Sky (light)",

@@ -215,7 +215,8 @@ TEST(Startup, MenuTreeHoldsEveryItemWithItsTextAndCheckMarks) {
               QStringList({"Upgrade Mode", "Start Firmware Upgrade", "Erase Settings"}));
     EXPECT_EQ(itemTexts(find::Menu(m, "Info")),
               QStringList({"Support", "Editor Version:  1.0", "New version available:",
-                           "Update Now", "Show Update Message", "Device Serial: "}));
+                           "Update Now", "Show Update Message", "Device Serial: ",
+                           "Upgrade History"}));
 
     EXPECT_FALSE(editor.item("Store Bypass Status")->isChecked());
     EXPECT_TRUE(editor.item("Do Not Store Bypass Status")->isChecked());

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
 #include <ostream>
@@ -16,6 +18,7 @@
 #include "cli/CliRun.h"
 #include "link/LinkEnvironment.h"
 #include "link/backends/SimulatedD2xx.h"
+#include "FakeSleepInhibitor.h"
 #include "protocol/HexText.h"
 
 // Failures show texts as text.
@@ -32,7 +35,17 @@ struct CliRunResult {
 
 class CliFixture : public ::testing::Test {
   protected:
-    explicit CliFixture(std::size_t pedals = 1) : device(Identities(pedals)) {}
+    // The tool keeps its records (upgrade journals and histories) in a scratch folder.
+    explicit CliFixture(std::size_t pedals = 1)
+        : device(Identities(pedals)), appDataBefore(qgetenv("VARKUNDA_APP_DATA")) {
+        qputenv("VARKUNDA_APP_DATA", appData.path().toUtf8());
+    }
+    ~CliFixture() override {
+        if (appDataBefore.isEmpty())
+            qunsetenv("VARKUNDA_APP_DATA");
+        else
+            qputenv("VARKUNDA_APP_DATA", appDataBefore);
+    }
 
     // Runs the tool as its program does: text and data share stdout; `standardInput` is
     // what "-" reads.
@@ -47,7 +60,7 @@ class CliFixture : public ::testing::Test {
         result.status =
             varkunda::cli::RunCli(QStringList{QStringLiteral("varkunda-cli")} + arguments, out, err,
                                   {&device, &environment, errIsTerminal, stopRequested,
-                                   &standardOutput, &input, outIsTerminal});
+                                   &standardOutput, &input, outIsTerminal, &sleepInhibitor});
         out.flush();
         err.flush();
         result.out = QString::fromUtf8(result.outBytes);
@@ -73,4 +86,7 @@ class CliFixture : public ::testing::Test {
     bool outIsTerminal = false;
     std::function<bool()> stopRequested;  // for log: asked before each read
     QByteArray standardInput;
+    FakeSleepInhibitor sleepInhibitor;
+    QTemporaryDir appData;
+    QByteArray appDataBefore;
 };

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "../support/PedalSimProcess.h"
@@ -33,6 +34,10 @@ class CliOverPseudoTerminal : public ::testing::Test {
 
     ProgramRun RunOn(const QString& device, const QStringList& arguments) {
         QProcess program;
+        // The tool's own records (upgrade journals and histories) go to a scratch folder.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VARKUNDA_APP_DATA"), appData.path());
+        program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VARKUNDA_CLI_PROGRAM),
                       QStringList{"--device", device} + arguments);
         ProgramRun run;
@@ -47,6 +52,7 @@ class CliOverPseudoTerminal : public ::testing::Test {
         return run;
     }
 
+    QTemporaryDir appData;
     varkunda::simtool::PedalSimProcess pedal;
     std::string terminal;
 };
@@ -241,7 +247,8 @@ TEST_F(CliOverPseudoTerminalInBootloader, UpgradeUsesTheRunningBootloader) {
 }
 
 // The program's bootloader faults reach the pedal: the tool stops at the chunk whose
-// data the bootloader refused (chunks counted from 0) and leaves the pedal there.
+// data the bootloader refused (chunks counted from 1, as the fault counts writes) and
+// leaves the pedal there.
 class CliOverPseudoTerminalWriteRefused : public CliOverPseudoTerminal {
   protected:
     CliOverPseudoTerminalWriteRefused()
@@ -251,10 +258,47 @@ class CliOverPseudoTerminalWriteRefused : public CliOverPseudoTerminal {
 TEST_F(CliOverPseudoTerminalWriteRefused, UpgradeStopsAtTheRefusedChunk) {
     const auto upgrade = Run({"upgrade", "13", "--yes", "--no-parity"});
     EXPECT_EQ(upgrade.status, exitstatus::kNoAnswer);
-    EXPECT_TRUE(upgrade.err.contains("The written data of chunk 2 was not acknowledged"))
+    EXPECT_TRUE(upgrade.err.contains("The written data of chunk 3 of 208 was not acknowledged"))
         << upgrade.err.toStdString();
     const auto again = Run({"upgrade", "13", "--yes", "--no-parity"});
     EXPECT_EQ(again.status, exitstatus::kDone) << again.err.toStdString();
+}
+
+// A pedal program stopped after a refused write and started again on its state: the
+// pedal is found under the same name (a link standing for the bridge's serial number),
+// and --resume finishes the run writing only from the failed chunk's page on.
+TEST_F(CliOverPseudoTerminal, AnUpgradeStoppedAtChunk150IsFinishedAfterARestart) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const std::string state = root.filePath(QStringLiteral("pedal")).toStdString();
+    const QString name = root.filePath(QStringLiteral("tz5"));
+    const auto plugIn = [&](varkunda::simtool::PedalSimProcess& program) {
+        QFile::remove(name);
+        return QFile::link(QString::fromStdString(program.firstLine()), name);
+    };
+    {
+        varkunda::simtool::PedalSimProcess first(
+            {"--no-pacing", "--bootloader", "--state", state, "--fault", "write-nack:150"});
+        ASSERT_TRUE(plugIn(first));
+        const auto stopped = RunOn("serial:" + name, {"upgrade", "12", "--yes", "--no-parity"});
+        EXPECT_EQ(stopped.status, exitstatus::kNoAnswer);
+        EXPECT_TRUE(stopped.err.contains("chunk 150 of 208 was not acknowledged"))
+            << stopped.err.toStdString();
+        EXPECT_TRUE(stopped.err.endsWith("chunks written: 149 of 208\n"));
+    }
+    varkunda::simtool::PedalSimProcess second({"--no-pacing", "--bootloader", "--state", state});
+    ASSERT_TRUE(plugIn(second));
+    const auto resumed =
+        RunOn("serial:" + name, {"upgrade", "12", "--yes", "--resume", "--no-parity"});
+    EXPECT_EQ(resumed.status, exitstatus::kDone) << resumed.err.toStdString();
+    const QString last = resumed.err.trimmed().section(u'\n', -1);
+    ASSERT_TRUE(last.startsWith("chunks written: ")) << resumed.err.toStdString();
+    const int written = last.section(u' ', 2, 2).toInt();
+    EXPECT_GT(written, 0);
+    EXPECT_LE(written, 208 - 149 + 4) << "the chunks left and one page at most";
+    EXPECT_TRUE(last.endsWith(" of 208"));
+    EXPECT_TRUE(resumed.out.endsWith("Firmware: 12\n")) << resumed.out.toStdString();
+    EXPECT_TRUE(RunOn("serial:" + name, {"status"}).out.contains("Firmware: 12\n"));
 }
 
 }  // namespace

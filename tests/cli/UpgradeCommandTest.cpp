@@ -1,3 +1,6 @@
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -73,10 +76,13 @@ TEST_F(CliUpgrade, APedalOnFirmwareThirteenIsSentIntoItsBootloaderAndUpgraded) {
     // The firmware number is the data; what the run went through is said on stderr.
     EXPECT_EQ(run.out, "Firmware: 12\n");
     // A backup of the pedal is kept before it goes to its bootloader.
-    EXPECT_TRUE(run.errLines().first().startsWith("Backup saved: ")) << run.err.toStdString();
-    EXPECT_EQ(run.errLines().mid(1),
-              (QStringList{"Connection to bootloader succeeded",
-                           "Firmware Upgrade Complete, device will now restart"}));
+    const QStringList lines = run.errLines();
+    ASSERT_EQ(lines.size(), 5) << run.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Backup saved: ")) << run.err.toStdString();
+    EXPECT_EQ(lines.mid(1, 2), (QStringList{"Connection to bootloader succeeded",
+                                            "Firmware Upgrade Complete, device will now restart"}));
+    EXPECT_TRUE(lines[3].startsWith("upgrade history: " + appData.path())) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], "chunks written: 208 of 208");
 
     const auto writes = Writes();
     EXPECT_EQ(Slice(writes, 0, 10),
@@ -220,7 +226,7 @@ TEST_F(CliUpgrade, AnotherFirmwareNumberAfterTheStartIsNoSuccess) {
     const auto run = Run({"upgrade", "--yes", "--no-verify"});
     EXPECT_EQ(run.status, exitstatus::kNoAnswer);
     EXPECT_EQ(run.out, "Firmware: 9\n");
-    EXPECT_EQ(run.errLines().last(),
+    EXPECT_EQ(run.errLines().at(2),
               "varkunda-cli: The pedal reports firmware 9 after the upgrade, not 13.");
 }
 
@@ -239,7 +245,7 @@ TEST_F(CliUpgrade, AFailureNamesStepAndChunkAndStopsBeforeTheStart) {
         {"refused write",
          {BootloaderFaultAction::Nack, BootloaderStep::Data, BootloaderCommand::WriteMemory, 5},
          exitstatus::kNoAnswer,
-         "The written data of chunk 5 was not acknowledged."},
+         "The written data of chunk 6 of 208 was not acknowledged."},
         {"silent erase",
          {BootloaderFaultAction::Silence, BootloaderStep::Data, BootloaderCommand::Erase, 0},
          exitstatus::kNoAnswer,
@@ -247,11 +253,11 @@ TEST_F(CliUpgrade, AFailureNamesStepAndChunkAndStopsBeforeTheStart) {
         {"read back differs",
          {BootloaderFaultAction::WrongData, BootloaderStep::Data, BootloaderCommand::ReadMemory, 7},
          exitstatus::kNoAnswer,
-         "The read-back data of chunk 7 differs from the image at byte 0."},
+         "The read-back data of chunk 8 of 208 differs from the image at byte 0."},
         {"unplugged",
          {BootloaderFaultAction::Unplug, BootloaderStep::Data, BootloaderCommand::WriteMemory, 3},
          exitstatus::kNoDevice,
-         ""},
+         "power it up with SHIFT held and run upgrade --resume"},
         {"refused start",
          {BootloaderFaultAction::Nack, BootloaderStep::Command, BootloaderCommand::Go, 0},
          exitstatus::kNoAnswer,
@@ -264,10 +270,11 @@ TEST_F(CliUpgrade, AFailureNamesStepAndChunkAndStopsBeforeTheStart) {
         pedal().injectBootloaderFault(c.fault);
         const auto run = Run({"upgrade", "--yes"});
         EXPECT_EQ(run.status, c.status);
-        EXPECT_TRUE(run.errLines().first().startsWith("Connection to bootloader succeeded"));
-        EXPECT_EQ(run.errLines().size(), 2);
-        EXPECT_TRUE(run.errLines().last().contains(QLatin1String(c.words)))
-            << run.err.toStdString();
+        const QStringList lines = run.errLines();
+        ASSERT_EQ(lines.size(), 4) << run.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("Connection to bootloader succeeded"));
+        EXPECT_TRUE(lines[1].contains(QLatin1String(c.words))) << run.err.toStdString();
+        EXPECT_TRUE(lines[3].startsWith("chunks written: ")) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("Complete")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         if (c.fault.command != BootloaderCommand::Go) {
@@ -285,9 +292,195 @@ TEST_F(CliUpgrade, ATerminalSeesOneUpdatingProgressLine) {
     EXPECT_TRUE(progress.startsWith("\rWriting: chunk 0 of 208")) << run.err.toStdString();
     EXPECT_TRUE(progress.contains("\rWriting: chunk 208 of 208"));
     EXPECT_TRUE(progress.endsWith("\rReading back: chunk 208 of 208   "));
-    EXPECT_EQ(run.errLines().mid(1),
+    EXPECT_EQ(run.errLines().mid(1, 3),
               (QStringList{"Connection to bootloader succeeded", progress,
                            "Firmware Upgrade Complete, device will now restart"}));
+    EXPECT_EQ(run.errLines().last(), "chunks written: 208 of 208");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace varkunda;
+namespace exitstatus = cli::exitstatus;
+
+// The tool's runs on a pedal whose flash keeps what a stopped run left, with their
+// journal and history in the scratch application data folder.
+class CliUpgradeRecords : public CliFixture {
+  protected:
+    CliUpgradeRecords() {
+        auto identity = pedal().identity();
+        identity.firmware = 12;
+        pedal().setIdentity(identity);
+        pedal().replug();
+        pedal().clearWireLog();
+    }
+    QString UpgradesFolder() const { return QDir(appData.path()).filePath("Upgrades"); }
+    QString JournalPath() const { return QDir(UpgradesFolder()).filePath("VKTZ5001.journal"); }
+    QString Text(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    static QString HistoryPath(const CliRunResult& run) {
+        for (const QString& line : run.errLines())
+            if (line.startsWith("upgrade history: ")) return line.mid(17);
+        return {};
+    }
+    int TimesWritten(const std::string& hex) {
+        int times = 0;
+        for (const sim::WireRecord& record : pedal().wireLog())
+            times += protocol::BytesToHexText(record.bytes) == hex ? 1 : 0;
+        return times;
+    }
+    bool WroteBytes(const std::string& hex) { return TimesWritten(hex) > 0; }
+    static QString Sha256(const std::vector<std::uint8_t>& image) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(image.data()),
+                                                    static_cast<qsizetype>(image.size())),
+                                     QCryptographicHash::Sha256)
+                .toHex());
+    }
+};
+
+// Stopped at chunk 150 of 208 (write-nack:150 and its kin): the journal stays, and
+// --resume writes from the failed chunk's page on: 60 chunks, at most the 59 left plus
+// one page; the pedal then runs firmware 13 and the journal is gone.
+TEST_F(CliUpgradeRecords, AStoppedRunIsFinishedByResumeFromItsPageOn) {
+    using sim::BootloaderFaultAction;
+    const BootloaderFaultAction stops[] = {BootloaderFaultAction::Nack,
+                                           BootloaderFaultAction::Silence,
+                                           BootloaderFaultAction::Unplug};
+    for (const BootloaderFaultAction stop : stops) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        pedal().injectBootloaderFault({stop, sim::BootloaderStep::Data,
+                                       sim::BootloaderCommand::WriteMemory, 149});
+        auto run = Run({"upgrade", "13", "--yes"});
+        EXPECT_NE(run.status, exitstatus::kDone);
+        EXPECT_EQ(run.errLines().last(), "chunks written: 149 of 208") << run.err.toStdString();
+        if (stop == BootloaderFaultAction::Nack) {
+            EXPECT_TRUE(run.err.contains("chunk 150 of 208 was not acknowledged"));
+        }
+        if (stop == BootloaderFaultAction::Unplug) {
+            EXPECT_TRUE(run.err.contains("left in its bootloader: power it up with SHIFT held"));
+        }
+        const QString journal = Text(JournalPath());
+        EXPECT_TRUE(journal.contains("firmware: 13\n")) << journal.toStdString();
+        EXPECT_TRUE(journal.contains("image sha-256: " + Sha256(images::FirmwareTestImage(13))));
+
+        pedal().replug(true);
+        pedal().clearWireLog();
+        run = Run({"upgrade", "--yes", "--resume"});
+        EXPECT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
+        EXPECT_EQ(run.out, "Firmware: 13\n");
+        EXPECT_EQ(run.errLines().last(), "chunks written: 60 of 208");
+        EXPECT_EQ(TimesWritten("43BC"), 1) << "one erase, of page 37 alone";
+        EXPECT_TRUE(WroteBytes("002525"));
+        EXPECT_FALSE(QFile::exists(JournalPath()));
+        EXPECT_EQ(pedal().readFlash(0x08000000, images::FirmwareTestImage(13).size()),
+                  images::FirmwareTestImage(13));
+        const QString history = Text(HistoryPath(run));
+        EXPECT_TRUE(history.contains("Run: finishing an interrupted upgrade\n"));
+        EXPECT_TRUE(history.contains("Chunks written: 60 of 208\n"));
+
+        // Back to firmware 12 for the next stop.
+        pedal().setIdentity(pedal().identity());
+        ASSERT_EQ(Run({"upgrade", "12", "--yes", "--allow-downgrade", "--no-verify"}).status,
+                  exitstatus::kDone);
+        pedal().clearWireLog();
+    }
+}
+
+// A whole run's history file: the facts, each step with its time, the result; the tool
+// prints its path.
+TEST_F(CliUpgradeRecords, TheHistoryFileTellsTheRun) {
+    const auto run = Run({"upgrade", "13", "--yes"});
+    ASSERT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
+    const QString path = HistoryPath(run);
+    EXPECT_TRUE(path.startsWith(QDir(UpgradesFolder()).filePath("History/")));
+    EXPECT_TRUE(path.endsWith(" firmware 13.log")) << path.toStdString();
+    QStringList lines = Text(path).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.mid(0, 5),
+              (QStringList{"Firmware upgrade of the pedal VKTZ5001", "From firmware: 12",
+                           "To firmware: 13",
+                           "Image SHA-256: " + Sha256(images::FirmwareTestImage(13)),
+                           "Run: whole image"}));
+    // Each later line: "yyyy-MM-dd HH:mm:ss  what happened".
+    QStringList steps;
+    for (const QString& line : lines.mid(5)) {
+        EXPECT_TRUE(QDateTime::fromString(line.left(19), "yyyy-MM-dd HH:mm:ss").isValid())
+            << line.toStdString();
+        steps.append(line.mid(21));
+    }
+    EXPECT_EQ(steps, (QStringList{"Step: erase", "Step: write", "Step: read back",
+                                  "Step: version record", "Step: start",
+                                  "Chunks written: 208 of 208",
+                                  "Result: done, the pedal took the start command",
+                                  "The pedal reports firmware 13"}));
+    EXPECT_FALSE(QFile::exists(JournalPath())) << "removed once the pedal took Go";
+}
+
+// The computer is kept awake from before the first erase until the pedal took Go, and a
+// system without an inhibitor only gets a line about it.
+TEST_F(CliUpgradeRecords, TheSleepInhibitorIsHeldExactlyDuringTheWrite) {
+    bool erasedBeforeHold = true;
+    bool startedBeforeRelease = false;
+    bool statusAfterStartBeforeRelease = true;
+    sleepInhibitor.onHold = [&] { erasedBeforeHold = WroteBytes("43BC"); };
+    sleepInhibitor.onRelease = [&] {
+        startedBeforeRelease = WroteBytes("21DE");
+        const auto& log = pedal().wireLog();
+        statusAfterStartBeforeRelease =
+            !log.empty() && protocol::BytesToHexText(log.back().bytes) == "0200";
+    };
+    auto run = Run({"upgrade", "13", "--yes"});
+    ASSERT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
+    EXPECT_EQ(sleepInhibitor.reasons.size(), 1);
+    EXPECT_FALSE(sleepInhibitor.held);
+    EXPECT_FALSE(erasedBeforeHold);
+    EXPECT_TRUE(startedBeforeRelease);
+    EXPECT_FALSE(statusAfterStartBeforeRelease);
+
+    // Released after a failure too.
+    sleepInhibitor.onHold = {};
+    sleepInhibitor.onRelease = {};
+    pedal().injectBootloaderFault(
+        {sim::BootloaderFaultAction::Nack, sim::BootloaderStep::Data,
+         sim::BootloaderCommand::WriteMemory, 3});
+    pedal().replug(true);
+    run = Run({"upgrade", "13", "--yes"});
+    EXPECT_EQ(run.status, exitstatus::kNoAnswer);
+    EXPECT_EQ(sleepInhibitor.reasons.size(), 2);
+    EXPECT_FALSE(sleepInhibitor.held);
+
+    sleepInhibitor.refuse = true;
+    pedal().replug(true);
+    run = Run({"upgrade", "13", "--yes", "--resume"});
+    EXPECT_EQ(run.status, exitstatus::kDone) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("The computer is not kept awake during the upgrade: no login "
+                                 "manager"))
+        << run.err.toStdString();
+}
+
+TEST_F(CliUpgradeRecords, AResumeWithoutItsRunOrWithAnotherImageSendsNothing) {
+    auto run = Run({"upgrade", "--yes", "--resume"});
+    EXPECT_EQ(run.status, exitstatus::kUsage);
+    EXPECT_TRUE(run.err.contains("no interrupted upgrade of the pedal VKTZ5001 is recorded"))
+        << run.err.toStdString();
+    EXPECT_EQ(wire(), "");
+
+    pedal().injectBootloaderFault({sim::BootloaderFaultAction::Nack, sim::BootloaderStep::Data,
+                                   sim::BootloaderCommand::WriteMemory, 10});
+    ASSERT_EQ(Run({"upgrade", "13", "--yes"}).status, exitstatus::kNoAnswer);
+    pedal().replug(true);
+    pedal().clearWireLog();
+    run = Run({"upgrade", "12", "--yes", "--resume"});
+    EXPECT_EQ(run.status, exitstatus::kUsage);
+    EXPECT_TRUE(run.err.contains("wrote firmware 13")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("not this image"));
+    EXPECT_EQ(wire(), "");
+    EXPECT_TRUE(QFile::exists(JournalPath())) << "kept for the right image";
 }
 
 }  // namespace

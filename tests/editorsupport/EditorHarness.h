@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "FakeSleepInhibitor.h"
 #include "Find.h"
 #include "TestDoubles.h"
 #include "app/EditorApplication.h"
@@ -50,6 +51,7 @@ public:
         services.doctorSystem = doctorSystem;
         services.checkVersionAtStart = runWebVersionCheck;
         services.editorVersion = editorVersion;
+        services.sleepInhibitor = &sleepInhibitor;
         app_ = std::make_unique<EditorApplication>(driver_, services);
         return *app_;
     }
@@ -93,6 +95,7 @@ public:
 
     ScriptedDialogs dialogs;
     TemporaryKnownFolders folders;
+    FakeSleepInhibitor sleepInhibitor;
     RecordingShell shell;
     OverlayResourceStore resources;
     // The waits for the pedal and the fixed pauses run on a clock that moves only when

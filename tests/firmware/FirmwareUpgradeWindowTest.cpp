@@ -438,11 +438,12 @@ TEST_P(FailedRun, StopsWithOneMessageNoRecordNoGoAndASecondRunSucceeds) {
     EXPECT_TRUE(upgradeMode()->isChecked());
     EXPECT_EQ(editor.label("firmwareVersion"), "Device Firmware: 12");
 
+    // The next click finishes the run: it reads what is in flash before it changes any.
     dialogs().clear();
     editor.clearWire();
     upgradeButton()->click();
     ASSERT_FALSE(wire().empty());
-    EXPECT_EQ(wire()[0].bytes, (Bytes{0x43, 0xBC})) << "the second run starts from the erase";
+    EXPECT_EQ(wire()[0].bytes, (Bytes{0x11, 0xEE})) << "the second run starts with a read";
     EXPECT_EQ(dialogs().messages, QStringList{kComplete});
     EXPECT_EQ(editor.label("firmwareVersion"), "Device Firmware: 13");
 }
@@ -451,26 +452,26 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FailedRun,
     ::testing::Values(
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Data, BootloaderCommand::WriteMemory,
-                 17, "The written data of chunk 17 was not acknowledged"},
+                 17, "The written data of chunk 18 of 208 was not acknowledged"},
         RunFault{BootloaderFaultAction::Silence, BootloaderStep::Address,
-                 BootloaderCommand::WriteMemory, 5, "The write address of chunk 5 got no answer"},
+                 BootloaderCommand::WriteMemory, 5, "The write address of chunk 6 of 208 got no answer"},
         RunFault{BootloaderFaultAction::WrongData, BootloaderStep::Data,
-                 BootloaderCommand::WriteMemory, 40, "read-back data of chunk 40 differs"},
+                 BootloaderCommand::WriteMemory, 40, "read-back data of chunk 41 of 208 differs"},
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Data, BootloaderCommand::Erase, 0,
                  "The erase of the flash was not acknowledged"},
         // A NACK at every other step of the run.
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Command, BootloaderCommand::Erase, 0,
                  "The erase command was not acknowledged"},
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Command,
-                 BootloaderCommand::WriteMemory, 3, "The write command of chunk 3 was not"},
+                 BootloaderCommand::WriteMemory, 3, "The write command of chunk 4 of 208 was not"},
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Address,
-                 BootloaderCommand::WriteMemory, 3, "The write address of chunk 3 was not"},
+                 BootloaderCommand::WriteMemory, 3, "The write address of chunk 4 of 208 was not"},
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Command,
-                 BootloaderCommand::ReadMemory, 2, "The read-back command of chunk 2 was not"},
+                 BootloaderCommand::ReadMemory, 2, "The read-back command of chunk 3 of 208 was not"},
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Address,
-                 BootloaderCommand::ReadMemory, 2, "The read-back address of chunk 2 was not"},
+                 BootloaderCommand::ReadMemory, 2, "The read-back address of chunk 3 of 208 was not"},
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Data, BootloaderCommand::ReadMemory,
-                 2, "The read-back length of chunk 2 was not"},
+                 2, "The read-back length of chunk 3 of 208 was not"},
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Command, BootloaderCommand::Go, 0,
                  "The start command was not acknowledged", true},
         RunFault{BootloaderFaultAction::Nack, BootloaderStep::Address, BootloaderCommand::Go, 0,
