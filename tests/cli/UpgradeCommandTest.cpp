@@ -226,7 +226,7 @@ TEST_F(CliUpgrade, AnotherFirmwareNumberAfterTheStartIsNoSuccess) {
     const auto run = Run({"upgrade", "--yes", "--no-verify"});
     EXPECT_EQ(run.status, exitstatus::kNoAnswer);
     EXPECT_EQ(run.out, "Firmware: 9\n");
-    EXPECT_EQ(run.errLines().at(2),
+    EXPECT_EQ(run.errLines().at(3),
               "varkunda-cli: The pedal reports firmware 9 after the upgrade, not 13.");
 }
 
