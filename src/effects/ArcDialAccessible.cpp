@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 
 #include "effects/ArcDial.h"
+#include "ui/ReadOnlyAccessibleText.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 // would speak as the bare number, since Qt gives them no value text of its own.
 class AccessibleArcDial : public QAccessibleWidget,
                           public QAccessibleValueInterface,
-                          public QAccessibleTextInterface {
+                          public ReadOnlyAccessibleText {
   public:
     explicit AccessibleArcDial(ArcDial* dial) : QAccessibleWidget(dial, QAccessible::SpinBox) {}
 
@@ -39,28 +40,8 @@ class AccessibleArcDial : public QAccessibleWidget,
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
-    // The text: the spoken reading, read only.
-    void selection(int, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override {
-        return dial()->spokenReading().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(dial()->spokenReading().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
+    // The text: the spoken reading.
+    QString spokenText() const override { return dial()->spokenReading(); }
 
   private:
     ArcDial* dial() const { return static_cast<ArcDial*>(widget()); }

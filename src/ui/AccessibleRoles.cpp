@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QWidget>
 
+#include "ui/ReadOnlyAccessibleText.h"
+
 namespace {
 
 constexpr const char* kRoleProperty = "varkundaAccessibleRole";
@@ -20,7 +22,7 @@ QAccessibleInterface* RoleFactory(const QString&, QObject* object) {
 // A closed list read as Qt reads it, plus its chosen entry as the text of the list: the
 // screen reader of the desktop takes a list's value from its text when the list does not
 // report selected entries.
-class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
+class AccessibleComboBox : public QAccessibleWidget, public ReadOnlyAccessibleText {
   public:
     explicit AccessibleComboBox(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {
         addControllingSignal(QStringLiteral("activated(int)"));
@@ -67,28 +69,8 @@ class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInter
         QAccessibleWidget::doAction(action);
     }
 
-    // The text: the chosen entry, read only.
-    void selection(int, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override {
-        return list()->currentText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(list()->currentText().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
+    // The text: the chosen entry.
+    QString spokenText() const override { return list()->currentText(); }
 
   private:
     QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
