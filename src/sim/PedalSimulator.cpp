@@ -352,6 +352,14 @@ std::size_t PedalSimulator::bytesInFlight() {
     return impl_->wire.inFlightBy(impl_->advance()) + impl_->split.left;
 }
 
+std::optional<PedalSimulator::Clock::duration> PedalSimulator::nextArrivalIn() {
+    if (impl_->unplugged) return std::nullopt;
+    const auto now = impl_->advance();
+    const auto next = impl_->wire.nextArrivalAfter(now);
+    if (!next) return std::nullopt;
+    return *next - now;
+}
+
 bool PedalSimulator::unplugged() const { return impl_->unplugged; }
 void PedalSimulator::unplug() { impl_->unplug(); }
 void PedalSimulator::replug(bool shiftHeld) { impl_->replug(shiftHeld); }

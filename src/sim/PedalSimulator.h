@@ -111,6 +111,9 @@ class PedalSimulator {
     // With pacing: host bytes not yet taken in plus reply bytes not yet readable (or,
     // for a split reply, not yet read).
     std::size_t bytesInFlight();
+    // How long until the next byte on its way reaches the pedal or becomes readable, so
+    // a server can wake exactly then; nothing when no byte is on its way (or unpaced).
+    std::optional<Clock::duration> nextArrivalIn();
     bool unplugged() const;
     void unplug();
     // Plugs the pedal in again; with SHIFT held it starts in its ROM bootloader, else

@@ -125,6 +125,19 @@ std::size_t SerialLine::inFlightBy(TimePoint now) const {
     return toPedal + toHost_.size() - readableBy(now);
 }
 
+std::optional<SerialLine::TimePoint> SerialLine::nextArrivalAfter(TimePoint now) const {
+    std::optional<TimePoint> next;
+    // Both queues keep their times in order.
+    const auto toPedal = std::find_if(toPedal_.begin(), toPedal_.end(),
+                                      [now](const HostByte& byte) { return byte.arrival > now; });
+    if (toPedal != toPedal_.end()) next = toPedal->arrival;
+    const auto toHost =
+        std::partition_point(toHost_.begin(), toHost_.end(),
+                             [now](const PedalByte& byte) { return byte.readable <= now; });
+    if (toHost != toHost_.end() && (!next || toHost->readable < *next)) next = toHost->readable;
+    return next;
+}
+
 void SerialLine::clear() {
     toPedal_.clear();
     toHost_.clear();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "sim/PedalSimulator.h"
@@ -51,6 +52,9 @@ class SerialLine {
     // the wire by `now`.
     void dropReadable(TimePoint now);
     std::size_t inFlightBy(TimePoint now) const;  // both ways, not yet there by `now`
+    // When the next byte on its way reaches the pedal or becomes readable, after `now`;
+    // nothing when no byte is on its way.
+    std::optional<TimePoint> nextArrivalAfter(TimePoint now) const;
 
     void clear();
 

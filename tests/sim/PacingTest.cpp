@@ -71,6 +71,23 @@ TEST_F(Pacing, CountsWhatIsStillOnItsWay) {
     EXPECT_EQ(pedal.hostReadable(), length);
 }
 
+TEST_F(Pacing, TellsWhenTheNextByteOnItsWayIsDue) {
+    EXPECT_EQ(pedal.nextArrivalIn(), std::nullopt) << "nothing on its way";
+    const auto start = now;
+    Send(pedal, "0200");
+    EXPECT_EQ(pedal.nextArrivalIn(), kByteNoParity) << "the request's first byte";
+    const auto answered = start + 2 * kByteNoParity;
+    now = answered;
+    EXPECT_EQ(pedal.nextArrivalIn(), kPacket * kByteNoParity + kLatency)
+        << "the reply's first packet, readable once full";
+    now += kPacket * kByteNoParity + kLatency;
+    ReadAll(pedal);
+    EXPECT_EQ(pedal.nextArrivalIn(), kPacket * kByteNoParity) << "the next packet";
+    now += std::chrono::seconds(1);
+    ReadAll(pedal);
+    EXPECT_EQ(pedal.nextArrivalIn(), std::nullopt) << "all read";
+}
+
 TEST_F(Pacing, WritesQueueBehindTheBytesStillOnTheWire) {
     const auto start = now;
     Send(pedal, "070A");

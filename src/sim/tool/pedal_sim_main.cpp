@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -28,8 +29,8 @@ using varkunda::sim::PedalIdentity;
 using varkunda::sim::PedalSimulator;
 using varkunda::simtool::StateDirectory;
 
-constexpr int kIdleWaitMs = 50;  // nothing on its way
-constexpr int kPacedWaitMs = 1;  // bytes are crossing the wire
+constexpr std::chrono::milliseconds kIdleWait{50};  // nothing on its way
+constexpr std::chrono::milliseconds kPacedWait{1};  // on its way, when is not known
 constexpr std::size_t kChunk = 4096;
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -254,6 +255,20 @@ void ShowEvents(PedalSimulator& pedal, bool verbose) {
     pedal.clearWireLog();  // never read here: it would grow for as long as the pedal serves
 }
 
+// The server wakes when the next byte on its way is due, so the host reads each packet
+// when the bridge would hand it over, not up to a polling interval later.
+std::chrono::nanoseconds WaitFor(PedalSimulator& pedal, bool nothingToWrite) {
+    if (const auto next = pedal.nextArrivalIn())
+        return std::clamp<std::chrono::nanoseconds>(*next, std::chrono::nanoseconds(0), kIdleWait);
+    return nothingToWrite && pedal.bytesInFlight() == 0 ? kIdleWait : kPacedWait;
+}
+
+timespec ToTimespec(std::chrono::nanoseconds wait) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+    return timespec{static_cast<time_t>(seconds.count()),
+                    static_cast<long>((wait - seconds).count())};
+}
+
 // Moves host bytes into the pedal and the pedal's readable bytes out, until a stop is
 // requested. Changed memory reaches the state directory before the answers that follow
 // the change reach the host. Returns false on a terminal or state file error.
@@ -263,8 +278,8 @@ bool Serve(const Terminal& terminal, PedalSimulator& pedal, StateDirectory* stat
     while (!stopRequested) {
         pollfd watch{terminal.master, POLLIN, 0};
         if (!toHost.empty()) watch.events |= POLLOUT;
-        const int wait = toHost.empty() && pedal.bytesInFlight() == 0 ? kIdleWaitMs : kPacedWaitMs;
-        if (poll(&watch, 1, wait) < 0) {
+        const timespec wait = ToTimespec(WaitFor(pedal, toHost.empty()));
+        if (ppoll(&watch, 1, &wait, nullptr) < 0) {
             if (errno == EINTR) continue;
             std::perror("poll");
             return false;
