@@ -146,11 +146,14 @@ int main(int argc, char** argv) {
     std::mt19937 random(12);
     std::vector<std::string> sent;
     sent.reserve(static_cast<std::size_t>(requests + dialMoves));
-    // The values every reply must carry: a pedal here that takes the same messages.
+    // The values every reply must carry: a pedal here that takes the same messages. Its
+    // logs are emptied as the pedal program's are, so only the link's memory is measured.
     sim::PedalSimulator oracle;
     const auto sendToOracle = [&oracle](const std::string& hexText) {
         const auto bytes = protocol::HexTextToBytes(hexText);
         if (bytes) oracle.hostWrite(bytes->data(), bytes->size());
+        oracle.clearEvents();
+        oracle.clearWireLog();
     };
     int failedRequests = 0, wrongReplies = 0, failedSends = 0, moves = 0;
     long warmedUp = 0;
