@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,12 +35,6 @@ class D2xx {
         return ft::NOT_SUPPORTED;
     }
     virtual FtStatus getQueueStatus(FtHandle handle, std::uint32_t& rxBytes) = 0;
-    // Returns once bytes are queued or `limit` has passed, whichever comes first, so a
-    // reply is taken in as it arrives. A backend that cannot wait on the device does not
-    // support it; its callers sleep instead.
-    virtual FtStatus waitForInput(FtHandle /*handle*/, std::chrono::milliseconds /*limit*/) {
-        return ft::NOT_SUPPORTED;
-    }
     // Never blocks in practice: callers ask only for bytes already queued.
     virtual FtStatus read(FtHandle handle, std::uint8_t* buffer, std::uint32_t toRead,
                           std::uint32_t& bytesRead) = 0;

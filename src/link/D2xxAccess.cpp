@@ -128,11 +128,6 @@ FtStatus D2xxAccess::GetDeviceQueueStatus() {
                         [&] { return driver_.getQueueStatus(DeviceHandle, DeviceQueueCount); });
 }
 
-bool D2xxAccess::WaitForDeviceInput(std::chrono::milliseconds limit) {
-    if (deviceLoss_) return false;
-    return driver_.waitForInput(DeviceHandle, limit) == ft::OK;
-}
-
 std::uint32_t D2xxAccess::ReadDeviceBuffer(std::uint32_t /*count*/) {
     std::uint32_t bytesRead = 0;
     std::uint32_t toRead = 0;

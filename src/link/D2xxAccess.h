@@ -58,10 +58,6 @@ class D2xxAccess {
     // line, so nothing is reported: the status tells the caller.
     FtStatus SetDeviceLatencyTimer(std::uint8_t milliseconds);
     FtStatus GetDeviceQueueStatus();
-    // Waits up to `limit` for bytes on the open device; false where the backend cannot
-    // wait (or no device is open), and the caller pauses instead. Reports nothing: a
-    // failure shows in the next queue status.
-    bool WaitForDeviceInput(std::chrono::milliseconds limit);
     // Reads what is queued (at most one buffer) into DeviceInBuffer from offset 0;
     // a failed read counts as 0 bytes.
     std::uint32_t ReadDeviceBuffer(std::uint32_t count = kBufferSize);

@@ -13,13 +13,6 @@ class LinkEnvironment {
     virtual ~LinkEnvironment() = default;
     virtual void processEvents() = 0;
     virtual void sleep(std::chrono::milliseconds duration) = 0;
-    // A pause of up to `interval` while bytes are awaited. `deviceWait` waits on the
-    // device itself and returns early when bytes come; false means it could not wait.
-    // By default the whole interval is slept, as the fake clock needs.
-    virtual void waitForInput(std::chrono::milliseconds interval,
-                              const std::function<bool(std::chrono::milliseconds)>& /*deviceWait*/) {
-        sleep(interval);
-    }
     // Time since an arbitrary fixed start; only differences mean anything.
     virtual std::chrono::milliseconds now() = 0;
 };

@@ -13,12 +13,6 @@ void QtLinkEnvironment::sleep(std::chrono::milliseconds duration) {
     if (duration.count() > 0) QThread::msleep(static_cast<unsigned long>(duration.count()));
 }
 
-void QtLinkEnvironment::waitForInput(
-    std::chrono::milliseconds interval,
-    const std::function<bool(std::chrono::milliseconds)>& deviceWait) {
-    if (!deviceWait || !deviceWait(interval)) sleep(interval);
-}
-
 std::chrono::milliseconds QtLinkEnvironment::now() {
     return std::chrono::milliseconds(clock_.elapsed());
 }

@@ -12,8 +12,6 @@ class QtLinkEnvironment final : public LinkEnvironment {
     QtLinkEnvironment();
     void processEvents() override;
     void sleep(std::chrono::milliseconds duration) override;
-    void waitForInput(std::chrono::milliseconds interval,
-                      const std::function<bool(std::chrono::milliseconds)>& deviceWait) override;
     std::chrono::milliseconds now() override;
 
   private:

@@ -109,14 +109,8 @@ std::optional<LinkError> Transport::WaitForFirstByte(std::chrono::milliseconds l
         }
         if (access_.DeviceQueueCount > 0) return std::nullopt;
         if (environment_.now() - start >= limit) return LinkError{.kind = LinkErrorKind::NoReply};
-        PauseForInput(kFirstBytePollInterval);
+        environment_.sleep(kFirstBytePollInterval);
     }
-}
-
-void Transport::PauseForInput(std::chrono::milliseconds interval) {
-    environment_.waitForInput(interval, [this](std::chrono::milliseconds limit) {
-        return access_.WaitForDeviceInput(limit);
-    });
 }
 
 // Every read fills DeviceInBuffer from offset 0; each is appended here at once, so the
@@ -142,12 +136,10 @@ std::vector<std::uint8_t> Transport::Drain(std::size_t expectedLines,
             break;
         }
         if (now - start >= kReplyTimeLimit || access_.DeviceLoss()) break;
-        // A reply of known length is taken in as it comes, so the read ends as its last
-        // line does; one that ends by a quiet line is looked at now and then.
-        if (pauseBetweenReads && expectedLines > 0)
-            PauseForInput(kFirstBytePollInterval);
-        else if (pauseBetweenReads)
-            environment_.sleep(kDrainPollInterval);
+        // A reply of known length is looked at more often, so the read ends as its last
+        // line comes in.
+        if (pauseBetweenReads)
+            environment_.sleep(expectedLines > 0 ? kFirstBytePollInterval : kDrainPollInterval);
     }
     return reply;
 }

@@ -121,8 +121,6 @@ class Transport {
     void WritePieces(SendResult& result, std::size_t pieceSize, const WriteProgress& progress);
     // Nothing when bytes are waiting; otherwise why the wait gave up.
     std::optional<LinkError> WaitForFirstByte(std::chrono::milliseconds limit);
-    // A pause between two looks at the device that ends early when bytes come in.
-    void PauseForInput(std::chrono::milliseconds interval);
     // A quiet line ends the drain only from `quietEndsFrom` (on the environment's clock) on.
     std::vector<std::uint8_t> Drain(std::size_t expectedLines, std::chrono::milliseconds quietGap,
                                     bool pauseBetweenReads, const ReadHandler& onRead = {},

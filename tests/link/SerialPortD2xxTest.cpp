@@ -273,28 +273,6 @@ TEST_F(SerialPortD2xxTest, ReadsWhatIsQueuedAndWaitsBoundedlyForMore) {
     EXPECT_EQ(bytesRead, 1u);
 }
 
-// The wait that lets a reply be taken in as it arrives: it says it waited only when
-// bytes came or the time ran out, so a port that wakes with nothing never makes its
-// reader spin, and a port gone is reported by the next call, not by the wait.
-TEST_F(SerialPortD2xxTest, WaitsForInputOnlyWhenThePortReallyWaited) {
-    EXPECT_EQ(backend->waitForInput(99, 5ms), ft::INVALID_HANDLE);
-    const FtHandle handle = Open();
-    script->arrivals = {{'1', '3'}};
-    EXPECT_EQ(backend->waitForInput(handle, 5ms), ft::OK);
-    std::uint32_t queued = 0;
-    ASSERT_EQ(backend->getQueueStatus(handle, queued), ft::OK);
-    EXPECT_EQ(queued, 2u);
-
-    script->ready.clear();
-    EXPECT_NE(backend->waitForInput(handle, 5000ms), ft::OK) << "woke at once with nothing";
-
-    script->unplugged = true;
-    EXPECT_NE(backend->waitForInput(handle, 5ms), ft::OK);
-    EXPECT_EQ(backend->getQueueStatus(handle, queued), ft::IO_ERROR);
-    ASSERT_TRUE(backend->lastFailure());
-    EXPECT_EQ(backend->lastFailure()->kind, LinkErrorKind::DeviceLost);
-}
-
 TEST_F(SerialPortD2xxTest, AnUnpluggedPortFailsTheQueryAndTheReadAsLost) {
     const FtHandle handle = Open();
     script->unplugged = true;

@@ -233,20 +233,6 @@ FtStatus SerialPortD2xx::getQueueStatus(FtHandle handle, std::uint32_t& rxBytes)
     return ft::OK;
 }
 
-// The port's own wait: it returns as the system hands over bytes. A port found gone is
-// let go of by the wait and reported by the next call that asks for its bytes. A wait
-// that ended early with nothing to read is no wait: the caller pauses instead, so a
-// port that keeps waking can never make its reader spin.
-FtStatus SerialPortD2xx::waitForInput(FtHandle handle, std::chrono::milliseconds limit) {
-    OpenPort* port = Find(handle);
-    if (!port) return ft::INVALID_HANDLE;
-    const auto start = std::chrono::steady_clock::now();
-    const auto available = port->io->bytesAvailable(limit);
-    if (!available) return ft::IO_ERROR;
-    const bool waitedOut = std::chrono::steady_clock::now() - start >= limit;
-    return *available > 0 || waitedOut ? ft::OK : ft::IO_ERROR;
-}
-
 FtStatus SerialPortD2xx::read(FtHandle handle, std::uint8_t* buffer, std::uint32_t toRead,
                               std::uint32_t& bytesRead) {
     bytesRead = 0;

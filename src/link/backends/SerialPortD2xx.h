@@ -45,7 +45,6 @@ class SerialPortD2xx final : public D2xx {
     // the port refuses it.
     FtStatus setLatencyTimer(FtHandle handle, std::uint8_t milliseconds) override;
     FtStatus getQueueStatus(FtHandle handle, std::uint32_t& rxBytes) override;
-    FtStatus waitForInput(FtHandle handle, std::chrono::milliseconds limit) override;
     FtStatus read(FtHandle handle, std::uint8_t* buffer, std::uint32_t toRead,
                   std::uint32_t& bytesRead) override;
     FtStatus write(FtHandle handle, const std::uint8_t* buffer, std::uint32_t toWrite,
